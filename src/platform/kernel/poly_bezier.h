@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/kernel/curve.h"
+
+namespace sheetnest {
+
+/// A chain that may hold Bezier segments. Its lines and arcs stay exact.
+class TWyxPolyBezier : public TWyxCurve {
+ public:
+  explicit TWyxPolyBezier(TLABPolyline segments = {}) : FSegments(std::move(segments)) {}
+
+  [[nodiscard]] int GetSegCount() const { return static_cast<int>(FSegments.size()); }
+  [[nodiscard]] const TLABSegline& GetSegment(int index) const { return FSegments.at(index); }
+  void SetSegments(TLABPolyline segments);
+  // Each bridges a gap to what it appends with a line.
+  void AddSegment(const TLABSegline& segment);
+  void ConnectWith(const TWyxCurve& next);
+  bool CheckClosed() override;
+
+  void AssignTo(TWyxObject& dest) const override;
+  [[nodiscard]] std::string GetFilerName() const override;
+  void LoadFromXmlNode(TXmlNode node) override;
+  void SaveToXmlNode(TXmlNode node) const override;
+
+ protected:
+  [[nodiscard]] std::shared_ptr<TWyxObject> NewOfSameClass() const override;
+  [[nodiscard]] TLABPolyline BuildPath() const override;
+  bool TransformGeometry(const TMatrix2D& matrix) override;
+  void ReverseGeometry() override;
+
+ private:
+  TLABPolyline FSegments;
+};
+
+}  // namespace sheetnest

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/kernel/node.h"
+#include "platform/kernel/shape.h"
+
+namespace sheetnest {
+
+/// What a shape list tells the portion or insert that it belongs to.
+class IShapesOwner {
+ public:
+  /// A live shape has joined, or an erased one was restored.
+  virtual void ShapeAdded(TWyxShape& shape) = 0;
+  /// A live shape has left or was erased.
+  virtual void ShapeRemoved(TWyxShape& shape) = 0;
+  virtual void ShapeChanged(TWyxShape& shape, TShapeChange change) = 0;
+
+ protected:
+  ~IShapesOwner() = default;
+};
+
+/// An ordered list of shapes with a cutting order. It can be moved, so operations return one by value.
+///
+/// A shape has one home list, which gives it its document, handle and cut-order node and hears of its changes; other
+/// lists only hold it. A list with an owner becomes the home of whatever is added to it. A free list becomes the home
+/// only of shapes that have none, and they are homeless again when it goes. Nobody is told when a list is destroyed.
+class TWyxShapes {
+ public:
+  explicit TWyxShapes(TCADDocument* document = nullptr, IShapesOwner* owner = nullptr);
+  TWyxShapes(TWyxShapes&& other) noexcept;
+  TWyxShapes& operator=(TWyxShapes&& other) noexcept;
+  ~TWyxShapes();
+
+  /// Erased shapes included.
+  [[nodiscard]] int GetCount() const { return static_cast<int>(FItems.size()); }
+  [[nodiscard]] int GetCountActive() const;
+  [[nodiscard]] bool IsEmpty() const { return FItems.empty(); }
+  /// Throws `EListError` for a bad index.
+  [[nodiscard]] TWyxShape& operator[](int index) const;
+  [[nodiscard]] const TWyxShapeList& Items() const { return FItems; }
+  [[nodiscard]] auto begin() const { return FItems.begin(); }
+  [[nodiscard]] auto end() const { return FItems.end(); }
+  /// The live shapes of a class, in order. The answer stays valid while shapes are added or erased.
+  template <class T = TWyxShape>
+  [[nodiscard]] std::vector<T*> Live() const {
+    std::vector<T*> live;
+    for (const auto& item : FItems) {
+      if (T* typed = As<T>(item); typed && item->IsLive()) live.push_back(typed);
+    }
+    return live;
+  }
+  [[nodiscard]] bool Contains(const TWyxShape& shape) const { return FMembers.contains(&shape); }
+  [[nodiscard]] int IndexOf(const TWyxShape& shape) const;
+  /// Null when no shape of this list, live or erased, has that handle.
+  [[nodiscard]] TWyxShape* ShapeByHandle(int handle) const;
+  /// Around the live shapes.
+  [[nodiscard]] TRect2D GetBoundBox() const;
+
+  /// Appends, unless the shape is here already. Where this becomes its home it gets a node at the end of the order,
+  /// except when it is linked to a node of this order already.
+  void Add(std::shared_ptr<TWyxShape> shape);
+  /// Appends without ever becoming the home: the way of exports.
+  void Hold(std::shared_ptr<TWyxShape> shape);
+  /// As `Add`, but right after another shape, in the list and in the order.
+  void InsertAfter(std::shared_ptr<TWyxShape> shape, const TWyxShape& after);
+  void Remove(TWyxShape& shape);
+  void Clear();
+  /// Maps every shape, putting replacements in the places of those that change class.
+  void Transform(const TMatrix2D& matrix);
+  /// Replaces what `dest` held by clones of the live shapes, in the same cutting order.
+  void CopyShapesAndNodesTo(TWyxShapes& dest) const;
+
+  [[nodiscard]] TCADDocument* GetDocument() const { return FDocument.Get(); }
+  void SetDocument(TCADDocument* document);
+
+  [[nodiscard]] TGsTopNode& GetTopNode() const;
+  /// Whether exports follow the top node rather than the list. Set for a list with an owner.
+  [[nodiscard]] bool GetHasCutOrder() const { return FHasCutOrder; }
+  void SetHasCutOrder(bool ordered) { FHasCutOrder = ordered; }
+  /// Every shape, in the order of the nodes; those without a node of their own here follow in list order.
+  [[nodiscard]] TWyxShapeList SequenceSave() const;
+  /// Makes the given order that of the list and of the nodes. Shapes that it leaves out follow.
+  void SequenceLoad(const TWyxShapeList& order);
+  void ExportPathTo(TWyxShapes& paths) const;
+
+  /// Writes the shapes that can be saved, and their order, into the element.
+  void SaveToXmlNode(TXmlNode node) const;
+  /// Replaces the shapes. Each has the document while it reads its element, and is added after that; the nodes are
+  /// read last. An unknown shape class is an `EFileError`.
+  void LoadFromXmlNode(TXmlNode node);
+
+ private:
+  friend class TWyxShape;
+  // For a shape whose home this is.
+  void NotifyErased(TWyxShape& shape);
+  void NotifyRestored(TWyxShape& shape);
+  void NotifyChanged(TWyxShape& shape, TShapeChange change);
+
+  TWyxShapeList FItems;
+  std::unordered_set<const TWyxShape*> FMembers;
+  mutable std::shared_ptr<TGsTopNode> FTopNode;
+  TLink<TCADDocument> FDocument;
+  IShapesOwner* FOwner = nullptr;
+  bool FHasCutOrder = false;
+};
+
+/// The two names of a stored shape list: through the document's shape-pack filer when it has one, else as plain XML.
+struct TShapeListNames {
+  std::string_view Packed = "Shapes";
+  std::string_view Plain = "Entities";
+};
+
+/// Appends a child element that holds the list, chosen by the list's document.
+void WriteShapeList(TXmlNode parent, const TWyxShapes& shapes, TShapeListNames names = {});
+/// Leaves the list alone when there is no such child.
+void ReadShapeList(TXmlNode parent, TWyxShapes& shapes, TShapeListNames names = {});
+
+}  // namespace sheetnest
