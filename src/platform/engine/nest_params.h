@@ -31,6 +31,42 @@ struct TNsMaterial {
   bool operator==(const TNsMaterial&) const = default;
 };
 
+enum class THomeCorner { BottomLeft, BottomRight, TopLeft, TopRight };
+
+/// The corner for a home reference code. Its low byte counts down the columns of a sheet, from 1 at the top left to 9
+/// at the bottom right; the middle of a side counts as the left or the bottom.
+[[nodiscard]] THomeCorner HomeCornerOf(int home_ref);
+
+/// The stock of a plate that never runs out.
+inline constexpr int kUnlimitedAmount = 2'147'483'647;
+
+/// What holds for a whole run.
+struct TNsParam {
+  int StrategyLevel = 0;     ///< For the host; this engine has one strategy, bounded by `TimeLimit`.
+  bool AllowMirror = false;  ///< For whoever makes the twins; the engine uses every twin that it is given.
+
+  /// Parts stay within `LimitValue` of the home corner, along each sheet's longer side or, with `LimitSecondary`,
+  /// along its shorter side.
+  bool LimitEnabled = false;
+  bool LimitSecondary = false;
+  double LimitValue = kUnlimitedAmount;
+
+  /// Fresh rectangular plates are to be cut to the length used: along x for direction 0, along y for 1, not at all
+  /// below 0. They fill in that direction; along x always from the left, where the shortened plate begins.
+  bool NewPlateEnabled = false;
+  int NewPlateDirection = 0;
+
+  /// Seconds. At 0 the run ends with its first complete layout, which depends on neither the seed nor the threads.
+  double TimeLimit = 5;
+  std::uint64_t Seed = 1;
+  THomeCorner HomeCorner = THomeCorner::BottomLeft;  ///< Sheets fill from here.
+  bool Coedge = false;                               ///< Equal parts with straight sides are laid edge to edge.
+  int ThreadCount = 0;                               ///< 0 takes every core.
+
+  void Default() { *this = {}; }
+  bool operator==(const TNsParam&) const = default;
+};
+
 struct TNsPartParam {
   int Amount = 0;    ///< How many to nest; 0 leaves it to the part's available amount.
   int RotCount = 4;  ///< Equal steps of a full turn; 1 keeps the grain, and less leaves it to the engine.
