@@ -1,0 +1,103 @@
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/document/nest_entity.h"
+
+namespace sheetnest {
+
+class TWyxNestResult;
+
+enum TNestPlateType {
+  NoDefinePlate = 0,
+  StandardPlate = 1,
+  RemnantPlate = 2,
+  VisionRemnantPlate = 3,
+  CoilCutPlate = 4
+};
+
+inline constexpr int kUnlimitedAmount = std::numeric_limits<int>::max();
+
+/// A kind of stock that sheets are cut from. Its first shape is its outline, the others are holes.
+class TWyxNestPlate : public TWyxNestEntity {
+ public:
+  [[nodiscard]] static std::shared_ptr<TWyxNestPlate> CreateRect(const TRect2D& rect, int amount,
+                                                                 const std::string& name, double gap);
+  [[nodiscard]] static std::shared_ptr<TWyxNestPlate> CreateRect(const TRect2D& rect, int amount,
+                                                                 const std::string& name, double left, double right,
+                                                                 double bottom, double top);
+  ~TWyxNestPlate() override;
+
+  /// An undecided type is decided here, once: standard for a rectangle, else remnant.
+  [[nodiscard]] TNestPlateType GetPlateType() const;
+  void SetPlateType(TNestPlateType type) { FPlateType = type; }
+  [[nodiscard]] bool CheckIsRemnantPlate() const;
+  [[nodiscard]] bool CheckIsStandardPlate() const;
+  /// Its rectangle, when it is one axis-parallel rectangle without holes.
+  [[nodiscard]] std::optional<TRect2D> IsRect() const;
+
+  [[nodiscard]] bool GetIsUnlimitedAmount() const { return FIsUnlimitedAmount; }
+  void SetIsUnlimitedAmount(bool unlimited);
+  [[nodiscard]] int GetPriority() const { return FPriority; }
+  void SetPriority(int priority) { FPriority = priority; }
+  [[nodiscard]] std::string GetUUID() const;
+  void SetUUID(std::string uuid) { FUUID = std::move(uuid); }
+  /// Uses up one plate; throws `ENesting` when none is left.
+  [[nodiscard]] std::shared_ptr<TWyxInsert> Instance();
+
+  [[nodiscard]] const TNsPlateParam& GetPlateParam() const { return FPlateParam; }
+  void SetPlateParam(const TNsPlateParam& param);
+  // Margins for each side throw unless the plate is a standard one.
+  void SetMargin(double margin);
+  void SetMargin(double left, double right, double bottom, double top);
+  void SetMargin(const TPlateGapRec& margin);
+  // As `SetMargin`, but values not above `MinPlateGapDist` are ignored.
+  void SetPlateGap(double gap);
+  void SetPlateGap(double left, double right, double bottom, double top);
+  void SetPlateGap(const TPlateGapRec& gap);
+  void SetAlterableSize(int size);
+  /// The bounds of the usable area.
+  [[nodiscard]] const TWyxShapes& GetMarginShapes() const;
+
+  /// Of the outline.
+  [[nodiscard]] double GetArea() const;
+  /// Less the holes.
+  [[nodiscard]] double GetNetArea() const;
+
+  [[nodiscard]] TWyxShape* GetImageShape() const { return FImageShape.get(); }
+  [[nodiscard]] const std::vector<TPoint2D>& GetImageGaugePoints() const { return FImageGaugePointList; }
+  void SetImageShape(const TWyxShape& image, const std::vector<TPoint2D>& gauge_points);
+  void DrawImage(TGeoGeometry& geometry) const;
+
+  // The sheets that are cut from it; kept by `TWyxNestResult::SetPlate`.
+  void RegisterNestResult(TWyxNestResult& sheet);
+  void UnregisterNestResult(TWyxNestResult& sheet);
+  void NotifyNestResults();
+
+  [[nodiscard]] int GetPortionType() const override { return 2; }
+  void Erase() override;
+  void Restore() override;
+  void AssignTo(TWyxObject& dest) const override;
+  void LoadFromXmlNode(TXmlNode node) override;
+  void SaveToXmlNode(TXmlNode node) const override;
+
+ protected:
+  [[nodiscard]] std::shared_ptr<TWyxObject> NewOfSameClass() const override;
+
+ private:
+  TNsPlateParam FPlateParam;
+  int FPriority = 0;
+  mutable TNestPlateType FPlateType = NoDefinePlate;
+  bool FIsUnlimitedAmount = false;
+  std::shared_ptr<TWyxShape> FImageShape;
+  std::vector<TPoint2D> FImageGaugePointList;
+  mutable std::string FUUID;
+};
+
+using TWyxNestPlateList = std::vector<std::shared_ptr<TWyxNestPlate>>;
+
+}  // namespace sheetnest
