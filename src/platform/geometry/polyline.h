@@ -41,7 +41,7 @@ class TVPolyline2D : public std::vector<TPoint2D> {
   /// The parameter is the segment's index plus the position in it. An empty polyline is infinitely far away.
   [[nodiscard]] TClosestPoint GetClosedPointTo(TPoint2D p) const;
 
-  // These three sweep over the segments as stored; none compares every pair.
+  // These three look at the segments as stored; none compares every pair.
   /// The distinct points where the two cross or touch, in order along this polyline.
   [[nodiscard]] std::vector<TPoint2D> CrossWith(const TVPolyline2D& other, double tol = kCoincidence) const;
   [[nodiscard]] bool IsCrossWith(const TVPolyline2D& other, double tol = kCoincidence) const;

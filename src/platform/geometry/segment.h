@@ -49,8 +49,19 @@ class TLABSegline {
 
   [[nodiscard]] TLABSegline SubSegment(double from, double to) const;
   [[nodiscard]] TLABSegline Reversed() const;
+  /// For an arc the matrix must be conformal.
+  [[nodiscard]] TLABSegline Transformed(const TMatrix2D& matrix) const;
+
+  /// The area between the segment and its chord; positive where the segment runs to the right of the chord.
+  [[nodiscard]] double AreaOverChord() const;
+  /// The signed angle through which the ray from `p` turns as it follows the segment. `p` must not lie on it.
+  [[nodiscard]] double AngleSeenFrom(TPoint2D p) const;
 
  private:
+  TLABSegline(const TArc2D& arc, TPoint2D start, TPoint2D end);
+  /// Not for a Bezier segment.
+  [[nodiscard]] TTrack Track() const;
+
   std::variant<TLine2D, TArc2D, TBezierSegment2D> FGeometry;
   // Kept beside the geometry so that an arc ends exactly where its neighbour begins.
   TPoint2D FStart;
