@@ -1,0 +1,69 @@
+#include "platform/engine/collision/plate_region.h"
+
+#include <algorithm>
+
+#include "platform/algorithms/clipping.h"
+#include "platform/algorithms/convex_hull.h"
+
+namespace sheetnest {
+namespace {
+
+/// The places from which a point, with its margins around it, reaches the origin.
+TRect2D MarginReach(const TPlateGapRec& margins) {
+  const auto side = [&](double own) { return std::max(margins.DiffGapDist ? own : margins.GapDist, 0.0); };
+  return {-side(margins.RGapDist), -side(margins.TGapDist), side(margins.LGapDist), side(margins.BGapDist)};
+}
+
+TVPolyline2DList SweepAlongEdges(const TVPolyline2DList& loops, const TRect2D& brush) {
+  TVPolyline2DList strokes;
+  for (const TVPolyline2D& loop : loops) {
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      TVPolyline2D corners = TVPolyline2D::FromRect(brush.Translated(loop[i]));
+      for (const TPoint2D p : TVPolyline2D::FromRect(brush.Translated(loop[(i + 1) % loop.size()]))) {
+        corners.push_back(p);
+      }
+      strokes.push_back(TConvexHullCalculator::CalcConvexHull(corners));
+    }
+  }
+  return strokes;
+}
+
+TVHPolygonList BlockedInBox(const TVHPolygonList& usable) {
+  if (usable.empty() || IsPlainRectangle(usable)) return {};
+  return NormalizePaths(Difference({TVPolyline2D::FromRect(usable.GetBound())}, usable.Loops()));
+}
+
+}  // namespace
+
+bool IsPlainRectangle(const TVHPolygonList& polygons) {
+  if (polygons.size() != 1 || polygons.front().size() != 1) return false;
+  const TRect2D box = polygons.GetBound();
+  return box.AreaAbs() - polygons.Area() <= kCoincidence * (box.Width() + box.Height());
+}
+
+TVHPolygonList InsetPlate(const TVHPolygonList& plate, const TPlateGapRec& margins) {
+  const TRect2D reach = MarginReach(margins);
+  if (IsPlainRectangle(plate)) {
+    // Kept off the clipping grid, on which a part that fits exactly might not fit.
+    const TRect2D box = plate.GetBound();
+    const TRect2D inner{box.XMin + reach.XMax, box.YMin + reach.YMax, box.XMax + reach.XMin, box.YMax + reach.YMin};
+    return inner.AreaAbs() > 0 ? TVHPolygonList{TVHPolygon{TVPolyline2D::FromRect(inner)}} : TVHPolygonList{};
+  }
+  TVHPolygonList oriented = plate;
+  oriented.SetIsClockwise(false);
+  const TVPolyline2DList loops = oriented.Loops();
+  if (!margins.DiffGapDist) return NormalizePaths(OffsetRegion(loops, -reach.XMax, TJoinType::Round));
+  return NormalizePaths(Difference(loops, SweepAlongEdges(loops, reach)));
+}
+
+TPlateRegion::TPlateRegion(const TVHPolygonList& usable)
+    : FBox(usable.GetBound()), FBlocked(BlockedInBox(usable)), FBlockedShape(FBlocked) {}
+
+bool TPlateRegion::Holds(const TTrueShape& shape, const TMatrix2D& placement) const {
+  const TRect2D bound = shape.GetBound(placement);
+  if (!bound.IsValid()) return true;
+  return FBox.IsValid() && FBox.Contains(bound, kCoincidence) &&
+         !TTrueShape::Collide(FBlockedShape, {}, shape, placement, 0);
+}
+
+}  // namespace sheetnest
