@@ -1,5 +1,7 @@
 #include "package.h"
 
+#include "model/messages.h"
+
 namespace sheetnest {
 namespace {
 
@@ -10,6 +12,7 @@ bool initialized = false;
 void InitializePackage() {
   if (initialized) return;
   initialized = true;
+  RegisterMessageLocale();
 }
 
 void FinalizePackage() {

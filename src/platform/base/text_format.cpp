@@ -1,4 +1,5 @@
 #include <type_traits>
+#include <utility>
 
 #include <fmt/printf.h>
 

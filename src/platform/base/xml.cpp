@@ -88,8 +88,8 @@ pugi::xml_attribute FindAttribute(void* element, std::string_view name) {
 
 [[noreturn]] void RefuseValue(void* element, std::string_view name, std::string_view value, std::string_view wanted) {
   const std::string quoted = EncodeUtf8(DecodeUtf8(value.substr(0, kMaxQuotedLength)));
-  throw EFileError(fmt::format("The attribute {} of <{}> is \"{}\", which is not {}.", name, Wrap(element).name(),
-                               quoted, wanted));
+  throw EFileError(
+      fmt::format("The attribute {} of <{}> is \"{}\", which is not {}.", name, Wrap(element).name(), quoted, wanted));
 }
 
 template <class T, class Parse>
