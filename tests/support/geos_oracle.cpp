@@ -1,11 +1,11 @@
 #include "support/geos_oracle.h"
 
 #define GEOS_USE_ONLY_R_API
-#include <geos_c.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+
+#include <geos_c.h>
 
 namespace sheetnest {
 namespace {

@@ -30,6 +30,10 @@ inline constexpr double kDefaultArcStep = DegToRad(2);
 [[nodiscard]] TVPolyline2DList OffsetRegion(const TVPolyline2DList& loops, double distance, TJoinType join,
                                             double arc_step = kDefaultArcStep);
 
+/// Grows a region and shrinks it back, so that gaps narrower than twice the distance close while corners stay sharp.
+/// A negative distance does the opposite: it removes what is that thin.
+[[nodiscard]] TVPolyline2DList CloseGaps(const TVPolyline2DList& loops, double distance);
+
 struct TPolyOffsetter {
   /// Grows one loop, whichever way it runs; a negative distance shrinks it.
   [[nodiscard]] static TVPolyline2DList OffsetPolyline(const TVPolyline2D& loop, double distance, TJoinType join,

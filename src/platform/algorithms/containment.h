@@ -13,6 +13,9 @@ struct TPolygonBasicAlgo {
   /// Two loops that coincide count as crossing.
   [[nodiscard]] static TContainment PolyContains(const TVPolyline2D& first, const TVPolyline2D& second,
                                                  double tol = kCoincidence);
+  /// Whether the boundaries of two loops cross or touch.
+  [[nodiscard]] static bool BoundariesMeet(const TVPolyline2D& first, const TVPolyline2D& second,
+                                           double tol = kCoincidence);
   /// Whether the loop encloses an area and nowhere crosses or touches itself.
   [[nodiscard]] static bool IsSimple(const TVPolyline2D& loop, double tol = kCoincidence);
 };

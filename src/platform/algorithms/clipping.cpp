@@ -1,0 +1,228 @@
+#include "platform/algorithms/clipping.h"
+
+#include <algorithm>
+#include <map>
+
+#include <clipper.hpp>
+
+#include "containers/rtree.h"
+#include "platform/base/errors.h"
+
+namespace sheetnest {
+namespace {
+
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+// Up to here a double holds every grid position exactly.
+constexpr double kGridRange = 9e15;
+// Mitres longer than these multiples of the distance are squared off.
+constexpr double kMiterLimit = 2;
+constexpr double kSharpMiterLimit = 10;
+// A path that turns by a half turn, give or take this sine, runs back on itself.
+constexpr double kReversalSine = 1e-6;
+
+double ToSteps(double length) {
+  const double steps = length * kClipScale;
+  if (!(std::abs(steps) <= kGridRange)) throw EGraphics("A coordinate is out of range.");
+  return steps;
+}
+
+Path ToPath(const TVPolyline2D& polyline) {
+  Path path;
+  path.reserve(polyline.size());
+  for (const TPoint2D p : polyline) {
+    const IntPoint point(std::llround(ToSteps(p.X)), std::llround(ToSteps(p.Y)));
+    if (path.empty() || path.back() != point) path.push_back(point);
+  }
+  return path;
+}
+
+Paths ToPaths(const TVPolyline2DList& loops) {
+  Paths paths;
+  for (const TVPolyline2D& loop : loops) paths.push_back(ToPath(loop));
+  return paths;
+}
+
+TPoint2D ToPoint(IntPoint p) { return TPoint2D{static_cast<double>(p.X), static_cast<double>(p.Y)} / kClipScale; }
+
+TVPolyline2D ToLoop(const Path& path) {
+  TVPolyline2D loop;
+  loop.reserve(path.size() + 1);
+  for (const IntPoint p : path) loop.push_back(ToPoint(p));
+  loop.push_back(loop.front());
+  return loop;
+}
+
+// Clipper lets a loop pass through a point twice. Its own cure for that compares every pair of points.
+void AppendSimpleLoops(const Path& path, Paths& loops) {
+  std::map<std::pair<ClipperLib::cInt, ClipperLib::cInt>, std::size_t> positions;
+  Path open;
+  for (const IntPoint p : path) {
+    const auto [entry, is_new] = positions.try_emplace({p.X, p.Y}, open.size());
+    if (is_new) {
+      open.push_back(p);
+      continue;
+    }
+    const std::size_t first = entry->second;
+    loops.emplace_back(open.begin() + static_cast<std::ptrdiff_t>(first), open.end());
+    for (; open.size() > first + 1; open.pop_back()) positions.erase({open.back().X, open.back().Y});
+  }
+  loops.push_back(std::move(open));
+}
+
+bool Encloses(const TVPolyline2D& outer, const TVPolyline2D& hole) {
+  for (int i = 0; i < hole.LineCount(); ++i) {
+    const TPointRelation relation = outer.RelationWithPoint(hole.Line(i).EvalPoint(0.5), 1 / kClipScale);
+    if (relation != TPointRelation::OnBoundary) return relation == TPointRelation::Inside;
+  }
+  return true;
+}
+
+void AssignHoles(TVPolyline2DList holes, TVHPolygonList& polygons) {
+  if (holes.empty()) return;
+  TRTree<int> index;
+  for (int i = 0; i < std::ssize(polygons); ++i) index.Insert(i, polygons[i].front().GetBound());
+  for (TVPolyline2D& hole : holes) {
+    std::vector<int> around = index.Search(TRect2D::AtPoint(hole.front()), 1 / kClipScale);
+    if (around.empty()) continue;
+    std::ranges::sort(around, std::greater());
+    // The largest candidate needs no test: some loop is around every hole.
+    const auto owner =
+        std::find_if(around.begin(), around.end() - 1, [&](int i) { return Encloses(polygons[i].front(), hole); });
+    polygons[*owner].push_back(std::move(hole));
+  }
+}
+
+TVHPolygonList ToPolygons(const Paths& solution) {
+  Paths simple;
+  for (const Path& path : solution) AppendSimpleLoops(path, simple);
+  std::vector<std::pair<double, TVPolyline2D>> outers;
+  TVPolyline2DList holes;
+  for (const Path& path : simple) {
+    if (path.size() < 3) continue;
+    TVPolyline2D loop = ToLoop(path);
+    const double area = loop.Area();
+    if (area > 0)
+      outers.emplace_back(area, std::move(loop));
+    else if (area < 0)
+      holes.push_back(std::move(loop));
+  }
+  std::ranges::stable_sort(outers, std::greater(), [](const auto& outer) { return outer.first; });
+  TVHPolygonList polygons;
+  for (auto& [area, loop] : outers) polygons.emplace_back().push_back(std::move(loop));
+  AssignHoles(std::move(holes), polygons);
+  return polygons;
+}
+
+ClipperLib::PolyFillType ToClipper(TFillRule rule) {
+  if (rule == TFillRule::EvenOdd) return ClipperLib::pftEvenOdd;
+  return rule == TFillRule::NonZero ? ClipperLib::pftNonZero : ClipperLib::pftPositive;
+}
+
+ClipperLib::JoinType ToClipper(TJoinType join) {
+  if (join == TJoinType::Square) return ClipperLib::jtSquare;
+  return join == TJoinType::Round ? ClipperLib::jtRound : ClipperLib::jtMiter;
+}
+
+Paths Clip(ClipperLib::ClipType operation, const TVPolyline2DList& subject, const TVPolyline2DList& clip,
+           TFillRule rule) {
+  ClipperLib::Clipper clipper;
+  Paths solution;
+  if (!clipper.AddPaths(ToPaths(subject), ClipperLib::ptSubject, true)) return solution;
+  clipper.AddPaths(ToPaths(clip), ClipperLib::ptClip, true);
+  if (!clipper.Execute(operation, solution, ToClipper(rule), ToClipper(rule))) {
+    throw EGraphics("The polygons could not be clipped.");
+  }
+  return solution;
+}
+
+Paths Fill(const TVPolyline2DList& loops, TFillRule rule = TFillRule::NonZero) {
+  return Clip(ClipperLib::ctUnion, loops, {}, rule);
+}
+
+// Chords finer than the grid would only add points.
+double ArcTolerance(double steps, double arc_step) {
+  return std::max(1.0, std::abs(steps) * (1 - std::cos(arc_step / 2)));
+}
+
+Paths Offset(const Paths& region, double distance, TJoinType join, double arc_step, double miter_limit) {
+  const double steps = ToSteps(distance);
+  ClipperLib::ClipperOffset offsetter(miter_limit, ArcTolerance(steps, arc_step));
+  offsetter.AddPaths(region, ToClipper(join), ClipperLib::etClosedPolygon);
+  Paths solution;
+  offsetter.Execute(solution, steps);
+  return solution;
+}
+
+bool TurnsBack(IntPoint before, IntPoint at, IntPoint after) {
+  const TPoint2D in = ToPoint(at) - ToPoint(before);
+  const TPoint2D out = ToPoint(after) - ToPoint(at);
+  return in.DotMul(out) < 0 && std::abs(in.CrossMul(out)) <= kReversalSine * in.Length() * out.Length();
+}
+
+// Where a path runs back on itself, Clipper may put the join on the wrong side. Two ends there are capped rightly.
+Paths SplitAtReversals(const Path& path) {
+  Paths runs(1);
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    runs.back().push_back(path[i]);
+    if (i > 0 && i + 1 < path.size() && TurnsBack(path[i - 1], path[i], path[i + 1])) runs.push_back({path[i]});
+  }
+  return runs;
+}
+
+TVPolyline2DList Thicken(const Path& path, double distance, TJoinType join) {
+  if (path.empty()) return {};
+  const double steps = ToSteps(distance);
+  ClipperLib::ClipperOffset offsetter(kMiterLimit, ArcTolerance(steps, kDefaultArcStep));
+  const Paths runs = SplitAtReversals(path);
+  const bool is_ring = runs.size() == 1 && path.size() > 3 && path.front() == path.back() &&
+                       !TurnsBack(path[path.size() - 2], path[0], path[1]);
+  const ClipperLib::EndType cap = join == TJoinType::Round ? ClipperLib::etOpenRound : ClipperLib::etOpenSquare;
+  offsetter.AddPaths(runs, ToClipper(join), is_ring ? ClipperLib::etClosedLine : cap);
+  Paths solution;
+  offsetter.Execute(solution, steps);
+  return ToPolygons(solution).Loops();
+}
+
+}  // namespace
+
+TVPolyline2DList Union(const TVPolyline2DList& loops, TFillRule rule) { return NormalizePaths(loops, rule).Loops(); }
+
+TVPolyline2DList Difference(const TVPolyline2DList& subject, const TVPolyline2DList& clip, TFillRule rule) {
+  return ToPolygons(Clip(ClipperLib::ctDifference, subject, clip, rule)).Loops();
+}
+
+TVPolyline2DList Intersection(const TVPolyline2DList& subject, const TVPolyline2DList& clip, TFillRule rule) {
+  return ToPolygons(Clip(ClipperLib::ctIntersection, subject, clip, rule)).Loops();
+}
+
+TVHPolygonList NormalizePaths(const TVPolyline2DList& loops, TFillRule rule) { return ToPolygons(Fill(loops, rule)); }
+
+TVPolyline2DList OffsetRegion(const TVPolyline2DList& loops, double distance, TJoinType join, double arc_step) {
+  return ToPolygons(Offset(Fill(loops), distance, join, arc_step, kMiterLimit)).Loops();
+}
+
+TVPolyline2DList CloseGaps(const TVPolyline2DList& loops, double distance) {
+  const Paths grown = Offset(Fill(loops), distance, TJoinType::Miter, kDefaultArcStep, kSharpMiterLimit);
+  return ToPolygons(Offset(grown, -distance, TJoinType::Miter, kDefaultArcStep, kSharpMiterLimit)).Loops();
+}
+
+TVPolyline2DList TPolyOffsetter::OffsetPolyline(const TVPolyline2D& loop, double distance, TJoinType join,
+                                                double arc_step) {
+  return OffsetRegion({loop}, distance, join, arc_step);
+}
+
+TVPolyline2D TPolyOffsetter::OffsetOutline(const TVPolyline2D& loop, double distance, TJoinType join) {
+  Path ring = ToPath(loop);
+  if (!ring.empty() && ring.front() != ring.back()) ring.push_back(ring.front());
+  TVPolyline2DList loops = distance > 0 ? Thicken(ring, distance, join) : OffsetPolyline(loop, distance, join);
+  return loops.empty() ? TVPolyline2D() : std::move(loops.front());
+}
+
+TVPolyline2DList ThickenOpenPoly(const TVPolyline2D& polyline, double distance) {
+  return Thicken(ToPath(polyline), distance, TJoinType::Round);
+}
+
+}  // namespace sheetnest
