@@ -58,6 +58,10 @@ class TCADNestDocument : public TCADDocument {
   void NestListDelete(TWyxDocPortion& portion);
   void NestProgress(const std::string& text, int total, int step) const;
 
+  /// Erases the hidden group parts that no saved group refers to and no live sheet holds. Saving does so.
+  void ClearIsHintPart() const;
+
+  /// Leaves the document in nest mode; a host that then loads the sheets' mementos sets the mode.
   void LoadFromXmlNode(TXmlNode node) override;
   void SaveToXmlNode(TXmlNode node) const override;
 
@@ -74,6 +78,8 @@ class TCADNestDocument : public TCADDocument {
   void ResolvePathEditBlockReferences(TBlockReferences& references) override;
 
  private:
+  void Notify(const TWyxNotifyEvent& event, TWyxObject* sender) const;
+
   std::unique_ptr<TNestEngine> FNestEngine;
   std::shared_ptr<TWyxNestParts> FNestParts;
   std::shared_ptr<TWyxNestPlates> FNestPlates;

@@ -32,9 +32,19 @@ class TCoedgeRelationRecorder {
   /// The part, then everything joined to it through shared edges, depth first.
   [[nodiscard]] TWyxNestedGroup GetCoedgeGroup(TWyxNestedPart& part) const;
   [[nodiscard]] TWyxNestedGroup GetKeyParts() const;
+  /// The part's direct partners, of type `kCircleGroup` for a round part; null for a part that is not recorded.
+  [[nodiscard]] const TWyxNestedGroup* FindPartners(const TWyxNestedPart& part) const;
 
  private:
-  TOrderedMap<std::shared_ptr<TWyxNestedPart>, TWyxNestedGroup> FNestedPartCoedgeGroupDict;
+  struct TEntry {
+    std::shared_ptr<TWyxNestedPart> Part;
+    TWyxNestedGroup Partners;
+  };
+
+  void AddPartner(TWyxNestedPart& part, TWyxNestedPart& partner);
+  void RemovePartner(const TWyxNestedPart& part, const TWyxNestedPart& partner);
+
+  TOrderedMap<const TWyxNestedPart*, TEntry> FNestedPartCoedgeGroupDict;
 };
 
 }  // namespace sheetnest

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "model/sheets/nested_part.h"
 
@@ -37,13 +40,14 @@ class TWyxNestedGroup : public TNestedPartList {
 
   /// Around the live members; invalid when there are none.
   [[nodiscard]] TRect2D GetBoundBox() const;
-  /// The loop around the members, worked out on first use and kept until `CalcOutlineLoop`.
+  /// The loop around the members, worked out on first use and kept until they move or change.
   [[nodiscard]] TGeLoop GetOutline() const;
   void CalcOutlineLoop() const;
 
  private:
   int FType;
   mutable std::optional<TGeLoop> FOutlineLoop;
+  mutable std::vector<std::pair<std::int64_t, std::int64_t>> FOutlineStamps;  ///< Each member's id and change count.
 };
 
 /// Sorts the group into the order of the reference, which must hold all its members.

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "model/groups/nested_group.h"
+#include "model/paths/plate_side_split.h"
 #include "platform/kernel/node.h"
 
 namespace sheetnest {
@@ -11,6 +14,9 @@ class TWyxNestPartsGroup;
 
 /// The step of a sheet's cutting order that cuts a group of parts along one path.
 /// It is the node of each member, and is erased while any member is.
+///
+/// When all members have been moved alike, the path and the place of the saved group follow as they are next read.
+/// When the members have moved apart, or one has left or got another drawing, the path is worked out anew.
 class TGsPartGroupNode : public TGsNode {
  public:
   [[nodiscard]] static std::shared_ptr<TGsPartGroupNode> CreateGroup(TWyxNestedGroup group);
@@ -26,19 +32,24 @@ class TGsPartGroupNode : public TGsNode {
   void SetPath(const TWyxShapes& shapes, bool is_ref);
   /// Takes the paths of the saved group, turned and moved to where it is placed.
   void SetMostfluPath();
+  /// Moves the path. Moving the members by the same offset, just before or after, does not move it a second time.
   void TranslatePaths(TPoint2D offset);
   void RefreshCutupPaths();
+  /// A member tells of each of its changes.
+  void MemberChanged();
   /// The path holds the fit-precision correction already.
-  [[nodiscard]] bool GetDoneFitPrecision() const { return FDoneFitPrecision; }
-  void SetDoneFitPrecision(bool done) { FDoneFitPrecision = done; }
+  [[nodiscard]] bool GetDoneFitPrecision() const;
+  void SetDoneFitPrecision(bool done);
 
   /// The saved group that it stands for, or null, and where that is placed.
   [[nodiscard]] TWyxNestPartsGroup* GetNestPartsGroup() const { return FNestPartsGroup.Get(); }
   void SetNestPartsGroup(TWyxNestPartsGroup* group);
-  [[nodiscard]] TPoint2D GetTranInfo() const { return FTranInfo; }
-  void SetTranInfo(TPoint2D translation) { FTranInfo = translation; }
-  [[nodiscard]] double GetRotation() const { return FRotation; }
-  void SetRotation(double rotation) { FRotation = rotation; }
+  [[nodiscard]] TPoint2D GetTranInfo() const;
+  void SetTranInfo(TPoint2D translation);
+  [[nodiscard]] double GetRotation() const;
+  void SetRotation(double rotation);
+  /// The saved group of its document with that handle, or null.
+  [[nodiscard]] TWyxNestPartsGroup* NestPartsGroupByHandle(int handle) const;
 
   [[nodiscard]] bool GetIsCommon() const override { return true; }
   [[nodiscard]] bool GetIsClosed() const override { return true; }
@@ -68,14 +79,52 @@ class TGsPartGroupNode : public TGsNode {
  protected:
   /// Becomes the node of each member.
   void TakeGroup(TWyxNestedGroup group);
+  /// Appends the path that the node has when none was set.
+  virtual void BuildPath(TWyxShapes& path) const;
+  /// Lets the path be worked out anew, unless somebody has set or edited it.
+  void DropComputedPath();
+  /// The shape of its cutting order's list with that handle, or null.
+  [[nodiscard]] TWyxShape* ShapeByHandle(int handle) const;
 
  private:
+  /// How a member lay, and what it was, when the path last fitted it.
+  struct TAnchor {
+    TMatrix2D Placement;
+    TLink<TWyxBlock> Block;
+    std::int64_t BlockChanges = 0;
+  };
+  struct TExportCache {
+    TWyxShapes Shapes;
+    TPlateSideState State;
+    bool FitPrecision = false;
+    double PrecisionTol = 0;
+  };
+
+  void AnchorPath() const;
+  void FollowMembers() const;
+  [[nodiscard]] std::optional<TMatrix2D> CommonMotion() const;
+  void MovePath(const TMatrix2D& motion) const;
+  void DropPath() const;
+  void PathChanged();
+  [[nodiscard]] TWyxNestResult* GetSheet() const;
+  [[nodiscard]] const TWyxShapes& PathWithCutups();
+  [[nodiscard]] const TWyxShapes& SplitPath(const TWyxShapes& source);
+  [[nodiscard]] TWyxShapes CorrectFitPrecision(TWyxShapes path, double tolerance) const;
+
   TWyxNestedGroup FGroup;
-  TWyxShapes FPath;
   TLink<TWyxNestPartsGroup> FNestPartsGroup;
-  TPoint2D FTranInfo;
-  double FRotation = 0;
-  bool FDoneFitPrecision = false;
+  std::size_t FErasedHint = 0;  ///< Where an erased member was last found.
+  // These follow the members when they are read.
+  mutable TWyxShapes FPath;
+  mutable TPoint2D FTranInfo;
+  mutable double FRotation = 0;
+  mutable bool FDoneFitPrecision = false;
+  mutable bool FPathIsEdited = false;
+  mutable std::vector<TAnchor> FAnchors;
+  mutable TPoint2D FPathLead;  ///< How far `TranslatePaths` has taken the path ahead of the anchors.
+  mutable bool FMembersChanged = false;
+  std::optional<TWyxShapes> FSpecialCutupPaths;
+  std::optional<TExportCache> FExportPathShapes;
 };
 
 }  // namespace sheetnest

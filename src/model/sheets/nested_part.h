@@ -5,14 +5,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/document/edit_mode.h"
 #include "model/parts/nest_part.h"
+#include "model/paths/plate_side_split.h"
 #include "platform/kernel/insert.h"
 
 namespace sheetnest {
 
 class TWyxNestResult;
+
+// The names of a placement's extra shape lists.
+inline constexpr char kLabelsKey[] = "Labels";
+inline constexpr char kMarkTextsKey[] = "MarkTexts";
+
+/// The offset for `Instance` or `PlacePart` that puts a block where a turn about the origin and then `translation` do.
+[[nodiscard]] TPoint2D PlacementOffsetOf(const TWyxBlock& block, double angle, TPoint2D translation);
 
 /// The identity of a placement in the nest engine, and its position in the terms that the engine uses.
 class TWyxNestedPartInfo {
@@ -29,6 +38,9 @@ class TWyxNestedPartInfo {
   [[nodiscard]] double GetAngle() const;
   /// `Instance(GetRadian(), GetTrans())` of the part lands where this placement lies.
   [[nodiscard]] TPoint2D GetTrans() const;
+  /// The move that follows a turn about the origin, which is how the engine places a part. It differs from `GetTrans`
+  /// only for a part whose base point lies elsewhere.
+  [[nodiscard]] TPoint2D GetEngineTrans() const;
   [[nodiscard]] bool IsMirrorPart() const;
   [[nodiscard]] TPoint2D IdxPos() const;
   [[nodiscard]] std::shared_ptr<TWyxNestedPart> Instance() const;
@@ -62,9 +74,15 @@ class TWyxNestedPart : public TWyxInsert {
   void SetPartEditMode(TPartEditMode mode) { FEditMode = mode; }
   void SetGapDist(double gap);
 
-  // The sheet calls these as the placement comes and goes.
-  virtual void PlaceParts();
-  virtual void ReturnParts();
+  /// Moves with each change of its place, drawing or technology.
+  [[nodiscard]] std::int64_t GetChangeCount() const { return FChangeCount; }
+
+  // The sheet calls these as the placement comes and goes. It is counted once at most, and only while it is live on a
+  // live sheet.
+  void PlaceParts();
+  void ReturnParts();
+  /// The parts in whose used amounts it counts now, one entry for each time.
+  [[nodiscard]] std::vector<TWyxNestPart*> GetCountedParts() const;
   virtual void AddPartsToEngine();
   virtual void RemovePartsFromEngine();
   /// Nothing off a sheet.
@@ -78,6 +96,12 @@ class TWyxNestedPart : public TWyxInsert {
   /// The first live label, or null.
   [[nodiscard]] TWyxShape* GetLabelShape();
   [[nodiscard]] TWyxShapeList GetTextShapeList();
+  // The two halves of what it cuts, before special cut-ups and the split at the plate's sides.
+  virtual void ExportExtraShapesTo(TWyxShapes& paths) const;
+  virtual void ExportOwnShapesTo(TWyxShapes& paths);
+  /// Its shapes for a question about their technology alone: the part's own, in the part's coordinates, while the
+  /// placement has edited none, so that no copies are made for it.
+  [[nodiscard]] const TWyxShapes& GetTechnologyShapes() const;
 
   [[nodiscard]] virtual bool HitInShape(TPoint2D point) const;
   /// The outer contour as it is cut, in sheet coordinates.
@@ -103,6 +127,8 @@ class TWyxNestedPart : public TWyxInsert {
   [[nodiscard]] bool GetIsClosed() const override { return true; }
   /// Refuses a matrix that is not conformal before anything moves.
   std::shared_ptr<TWyxShape> TransformBy(const TMatrix2D& matrix) override;
+  /// Tells the engine that it has moved, when `in_engine`. Throws for a matrix that is not conformal.
+  void TransformNestedParts(const TMatrix2D& matrix, bool in_engine);
   void CopyTechTo(TWyxShape& dest, bool optimize_lead_in) const override;
   void ExportPathTo(TWyxShapes& paths) override;
   [[nodiscard]] bool CanSaveToFile(int param) const override;
@@ -115,16 +141,46 @@ class TWyxNestedPart : public TWyxInsert {
   void SaveToXmlNode(TXmlNode node) const override;
 
  protected:
+  static constexpr int kSolidFillStyle = 3;
+
   [[nodiscard]] std::shared_ptr<TWyxObject> NewOfSameClass() const override;
+  void Modified(TShapeChange change) override;
+  /// One entry for each real part that it stands for.
+  [[nodiscard]] virtual std::vector<TWyxNestPart*> PartsToCount() const;
+  virtual void MoveExtraShapes(const TMatrix2D& motion);
+  /// Has its sheet count it anew, after it has come to stand for other parts.
+  void Recount();
+  /// The first of the polygons, placed; throws when there is none.
+  [[nodiscard]] TVHPolygon PlacedPolygon(const TVHPolygonList& polygons) const;
+  /// A name followed, for `info_type` 2, by a line with the area.
+  [[nodiscard]] static std::string Describe(const std::string& name, double area, int info_type);
 
   TExtraShapes FExtraShapes;
 
  private:
+  struct TSplitCache {
+    TWyxShapes Shapes;
+    TPlateSideState State;
+  };
+
+  void ResolvePart() const;
+  void FollowPlacement();
+  void DropDerived();
+  [[nodiscard]] const TWyxShapes& PathWithCutups();
+
   TWyxNestedPartInfo FNestedPartInfo;
   TLink<TWyxNestResult> FPlate;
   int FPartHandle = 0;
   bool FIsMirror = false;
   TPartEditMode FEditMode = pemNone;
+  std::vector<TLink<TWyxNestPart>> FCountedParts;
+  bool FAwaitsPart = false;  ///< It came onto its sheet before its part could be found.
+  bool FInEngine = false;
+  std::int64_t FChangeCount = 0;
+  /// The placement that the extra shapes fit; nothing while it is being set up.
+  mutable std::optional<TMatrix2D> FExtraShapesPlacement;
+  std::optional<TWyxShapes> FWithSpecialCutupPathShapes;
+  std::optional<TSplitCache> FExportPathShapes;
 };
 
 using TNestedPartList = std::vector<std::shared_ptr<TWyxNestedPart>>;

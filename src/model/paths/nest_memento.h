@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "model/groups/coedge_relation_recorder.h"
+
+namespace sheetnest {
+
+class TGsPartGroupInPathEditNode;
+
+/// What a sheet in path-edit mode keeps of nest mode. The kept parts and cut-up lines stay on the sheet, erased, while
+/// copies stand in for them.
+class TNestResultNestMemento {
+ public:
+  /// Notes the sheet's co-edge relations.
+  explicit TNestResultNestMemento(TWyxNestResult& parent);
+
+  [[nodiscard]] TWyxNestResult& GetParent() const { return *FParent; }
+  [[nodiscard]] const TNestedPartList& GetOriNestedParts() const { return FOriNestedParts; }
+  /// One copy for each kept part, but one item for all members of a saved group that is cut as a whole.
+  [[nodiscard]] const TNestedPartList& GetNewNestedParts() const { return FNewNestedParts; }
+  [[nodiscard]] const TCoedgeRelationRecorder& GetOriCoedgeRelationRec() const { return FOriCoedgeRelationRec; }
+  [[nodiscard]] TWyxShapeList GetOriCutupLists() const;
+  [[nodiscard]] TWyxShapeList GetNewCutupLists() const;
+
+  // These answer null for what the memento does not know. A member of a group that is cut as a whole stands for itself.
+  [[nodiscard]] TWyxNestedPart* CheckNewPartByOriPart(const TWyxShape* original) const;
+  [[nodiscard]] TWyxNestedPart* CheckOriPartByNewPart(const TWyxShape* copy) const;
+  [[nodiscard]] TWyxShape* CheckAndGetNewCutup(const TWyxShape* original) const;
+
+  /// The return to nest mode will restore `original` and erase `clone`.
+  void AddCutup(std::shared_ptr<TWyxShape> original, std::shared_ptr<TWyxShape> clone);
+  /// Forgets the clone and its original, which so stays erased.
+  void RemoveCutup(const TWyxShape& clone);
+  void ClearCutups() { FCutups.clear(); }
+
+  void SaveToXmlNode(TXmlNode node) const;
+
+ private:
+  friend class TWyxNestResult;
+
+  struct TCutupPair {
+    std::shared_ptr<TWyxShape> Original;  ///< Null for a clone that was read without one.
+    std::shared_ptr<TWyxShape> Clone;     ///< Null for a line that nothing stands in for.
+  };
+
+  // The three steps of a memento's life, run by its sheet.
+  void ReplaceByCopies();
+  void LoadFromXmlNode(TXmlNode node);
+  void RestoreOriginals();
+
+  /// The stand-ins for what a node cuts, in order; none for a node that stays as it is.
+  [[nodiscard]] TWyxShapeList TakeNode(const TGsNode& node);
+  [[nodiscard]] std::shared_ptr<TWyxNestedPart> TakePart(TWyxNestedPart& part);
+  void KeepPart(TWyxNestedPart& part);
+  void PairParts(TWyxNestedPart& original, TWyxNestedPart& copy);
+  void AddCopy(const std::shared_ptr<TWyxNestedPart>& copy);
+  void MoveRemnantsLast() const;
+
+  void SaveCopies(TXmlNode node) const;
+  void SaveCutups(TXmlNode node) const;
+  void SaveNodes(TXmlNode node) const;
+  void SaveNestOrder(TXmlNode node) const;
+  void LoadCopies(TXmlNode node);
+  void LoadPartPairs(TXmlNode node);
+  void LoadCutups(TXmlNode node);
+  void LoadNestOrder(TXmlNode node) const;
+  void LoadNodes(TXmlNode node);
+  void PlaceNodesOfCopies() const;
+
+  TWyxNestResult* FParent;
+  TNestedPartList FOriNestedParts;
+  TNestedPartList FNewNestedParts;
+  std::unordered_map<const TWyxShape*, TWyxNestedPart*> FCopyOf;
+  std::unordered_map<const TWyxShape*, TWyxNestedPart*> FOriginalOf;
+  TCoedgeRelationRecorder FOriCoedgeRelationRec;
+  std::vector<TCutupPair> FCutups;
+};
+
+}  // namespace sheetnest
