@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/nest_params.h"
 #include "platform/host/application.h"
 #include "platform/kernel/block.h"
@@ -52,11 +54,19 @@ class TWyxNestEntity : public TWyxBlock {
   void SaveToXmlNode(TXmlNode node) const override;
 
  protected:
+  /// The nearest `int`, for sums and products of amounts that may come from a file.
+  [[nodiscard]] static int ClampAmount(std::int64_t amount);
+  /// How often `available` holds `count`, rounded down; `count` must be positive.
+  [[nodiscard]] static int SetsAvailable(int available, int count);
+
   int FAmount = 1;
   int FAmountDone = 0;
   int FAmountUsed = 0;
   int FStateCount = 0;
   int FMaterialID = 0;
+
+ private:
+  void ReportAmount();
 };
 
 }  // namespace sheetnest

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/document/nest_entity.h"
@@ -10,9 +11,10 @@
 
 namespace sheetnest {
 
+class TPartViews;
 class TWyxNestedPart;
 
-enum TPartCategory { pcNormal = 0, pcBevelPart = 1, pcForcePart = 2 };
+enum TPartCategory : int { pcNormal = 0, pcBevelPart = 1, pcForcePart = 2 };
 
 /// The part type of a part whose contours lie in several layers, so that not every inner loop is a hole.
 inline constexpr int kMultiLayerPart = 4;
@@ -22,6 +24,7 @@ inline constexpr int kMultiLayerPart = 4;
 class TWyxNestPart : public TWyxNestEntity, public IENestPart {
  public:
   TWyxNestPart();
+  ~TWyxNestPart() override;
 
   /// The part that counts its amounts: itself, or for a mirrored twin the part that it mirrors.
   [[nodiscard]] virtual TWyxNestPart* GetOrigin() const { return nullptr; }
@@ -39,9 +42,9 @@ class TWyxNestPart : public TWyxNestEntity, public IENestPart {
   [[nodiscard]] const TNsPartParam& GetPartParam() const { return FPartParam; }
   void SetPartParam(const TNsPartParam& param);
   void SetGapDist(double gap);
-  void SetCanFreeRotate(bool free_rotate) { FPartParam.FreeRotate = free_rotate; }
-  void SetInsertNest(bool forbid_insert) { FPartParam.ForbidInsert = forbid_insert; }
-  void SetMirrorNest(bool can_mirror) { FPartParam.MirrorNest = can_mirror; }
+  void SetCanFreeRotate(bool free_rotate);
+  void SetInsertNest(bool forbid_insert);
+  void SetMirrorNest(bool can_mirror);
   [[nodiscard]] TPartCategory GetPartCategory() const { return FPartCategory; }
   /// A bevel part is also closed to mirroring, to parts in its holes and to common edges.
   void SetPartCategory(TPartCategory category);
@@ -67,10 +70,12 @@ class TWyxNestPart : public TWyxNestEntity, public IENestPart {
   void IncreaseStateCount() { ++FStateCount; }
 
   void SetOnChangeLabelKeyWord(TWyxNotifyEvent event) { FOnChangeLabelKeyWord = std::move(event); }
+  /// For its table, which finds parts by name: raised whenever the portion name may have changed.
+  void SetOnRename(TWyxNotifyEvent event) { FOnRename = std::move(event); }
   void SetExtraData(const TJson& data);
   /// False, with nothing changed, unless the value has a member "Data".
   bool SetPicLabel(const TJson& data);
-  /// Takes the info records, the colours and the nesting parameters.
+  /// Takes copies of the info records, the colours and the nesting parameters.
   void CopyDataFrom(const TWyxNestPart& source);
 
   void SetCompensationStyle(double outer_size, double inner_size, int style, int smooth);
@@ -80,10 +85,15 @@ class TWyxNestPart : public TWyxNestEntity, public IENestPart {
   void SortOutlineToLast();
   [[nodiscard]] bool CheckIsSupportSmartDraw() const;
 
+  /// One polygon: a counter-clockwise outline around everything that is cut, leads aside, then the clockwise holes in
+  /// which another part could lie. The polygon has no loops when the part has no outline.
   [[nodiscard]] const TLABHPolygonList& GetOriShape() const override;
+  /// Clockwise. Only a change of the sample accuracy changes what the list holds.
   [[nodiscard]] const TVHPolygonList& GetShape() const override;
+  /// The sampled outline, clockwise, and every hole whose slug is not cut up.
   [[nodiscard]] virtual const TVHPolygonList& GetAccuratePolygons() const;
   [[nodiscard]] TVHPolygonList GetAccuratePolygonsWithCutup() const;
+  /// Counter-clockwise, with every hole, and never simplified.
   [[nodiscard]] virtual const TVHPolygonList& GetPreciseShape() const;
   /// Turns the engine shape alone, until the geometry next changes.
   void Rotate(double radian);
@@ -92,7 +102,7 @@ class TWyxNestPart : public TWyxNestEntity, public IENestPart {
 
   /// The fixed area when one is set, else the outline's less the holes'.
   [[nodiscard]] double GetPartArea() const;
-  void SetPartArea(double area) { FPartArea = area; }
+  void SetPartArea(double area);
   /// Holes smaller than `hole_size` both ways count as material.
   [[nodiscard]] double GetPartAreaWithOutHole(double hole_size) const;
   [[nodiscard]] double GetInnerArea() const;
@@ -104,6 +114,7 @@ class TWyxNestPart : public TWyxNestEntity, public IENestPart {
   [[nodiscard]] int StateCount() const override { return TWyxNestEntity::StateCount(); }
   /// The portion name.
   [[nodiscard]] std::string GetName() const override { return GetPortionName(); }
+  void SetPortionName(std::string name) override;
   [[nodiscard]] bool CanCoEdge() const override;
   [[nodiscard]] int GetPortionType() const override { return 1; }
   [[nodiscard]] bool GetSelected() const override;
@@ -118,6 +129,10 @@ class TWyxNestPart : public TWyxNestEntity, public IENestPart {
 
  protected:
   void CalcBounds(bool ignore_no_cut_port) const override;
+  /// Called after a change of the nesting parameters, a category, the type or the fixed area.
+  virtual void SettingsChanged() {}
+  /// Takes those settings.
+  void AssignSettings(const TWyxNestPart& source);
 
   TNsPartParam FPartParam;
   int FParttype = 0;
@@ -126,10 +141,20 @@ class TWyxNestPart : public TWyxNestEntity, public IENestPart {
   mutable std::string FUUID;
 
  private:
+  template <class Self, class Filer>
+  static void File(Self& self, const Filer& file);
+  /// Sets a field that decides which loops are holes.
+  template <class T>
+  void SetHoleRule(T& field, T value);
+  [[nodiscard]] TPartViews& Views() const;
+
+  mutable std::unique_ptr<TPartViews> FViews;
+  mutable std::optional<TPoint2D> FIdxPos;
   std::int64_t FHashID;
   std::string FFullPath;
   std::string FMarkString;
   TWyxNotifyEvent FOnChangeLabelKeyWord;
+  TWyxNotifyEvent FOnRename;
   double FPartArea = -1;
   int FIsChangePart = 0;
   bool FHidePart = false;

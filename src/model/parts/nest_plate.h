@@ -1,26 +1,24 @@
 #pragma once
 
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "containers/ordered_map.h"
 #include "model/document/nest_entity.h"
 
 namespace sheetnest {
 
 class TWyxNestResult;
 
-enum TNestPlateType {
+enum TNestPlateType : int {
   NoDefinePlate = 0,
   StandardPlate = 1,
   RemnantPlate = 2,
   VisionRemnantPlate = 3,
   CoilCutPlate = 4
 };
-
-inline constexpr int kUnlimitedAmount = std::numeric_limits<int>::max();
 
 /// A kind of stock that sheets are cut from. Its first shape is its outline, the others are holes.
 class TWyxNestPlate : public TWyxNestEntity {
@@ -60,7 +58,7 @@ class TWyxNestPlate : public TWyxNestEntity {
   void SetPlateGap(double left, double right, double bottom, double top);
   void SetPlateGap(const TPlateGapRec& gap);
   void SetAlterableSize(int size);
-  /// The bounds of the usable area.
+  /// The bounds of the usable area, valid until the margins or the shapes change.
   [[nodiscard]] const TWyxShapes& GetMarginShapes() const;
 
   /// Of the outline.
@@ -79,6 +77,8 @@ class TWyxNestPlate : public TWyxNestEntity {
   void NotifyNestResults();
 
   [[nodiscard]] int GetPortionType() const override { return 2; }
+  void GeometricChanged(int geometric_id) override;
+  void SetDocument(TCADDocument* document) override;
   void Erase() override;
   void Restore() override;
   void AssignTo(TWyxObject& dest) const override;
@@ -87,14 +87,21 @@ class TWyxNestPlate : public TWyxNestEntity {
 
  protected:
   [[nodiscard]] std::shared_ptr<TWyxObject> NewOfSameClass() const override;
+  void CalcBounds(bool ignore_no_cut_port) const override;
 
  private:
+  void StoreMargin(const TPlateGapRec& margin);
+  void LoadImage(TXmlNode node);
+  void SaveImage(TXmlNode node) const;
+
   TNsPlateParam FPlateParam;
   int FPriority = 0;
   mutable TNestPlateType FPlateType = NoDefinePlate;
   bool FIsUnlimitedAmount = false;
   std::shared_ptr<TWyxShape> FImageShape;
   std::vector<TPoint2D> FImageGaugePointList;
+  mutable std::unique_ptr<TWyxShapes> FMarginShapes;
+  TOrderedMap<const TWyxNestResult*, TLink<TWyxNestResult>> FNestResults;
   mutable std::string FUUID;
 };
 

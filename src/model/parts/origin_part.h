@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/parts/nest_part.h"
@@ -23,10 +25,12 @@ class TWyxNestOriginPart : public TWyxNestPart {
   TWyxNestPart* AddCedgePart(std::shared_ptr<TWyxNestPart> part) override;
   void IncStateCount() override;
   void GeometricChanged(int geometric_id) override;
+  void SetDocument(TCADDocument* document) override;
   void SaveToXmlNode(TXmlNode node) const override;
 
  protected:
   [[nodiscard]] std::shared_ptr<TWyxObject> NewOfSameClass() const override;
+  void SettingsChanged() override;
 
  private:
   std::shared_ptr<TWyxMirrorPart> FMirrorPart;
@@ -34,23 +38,47 @@ class TWyxNestOriginPart : public TWyxNestPart {
 };
 
 /// The twin of a part, reflected about the vertical centre line of its box, with its labels kept readable.
-/// It shares the origin's amounts, and is neither in a table nor saved.
+/// Its shapes are in the order of the origin's live ones. It shares the origin's amounts, and is neither in a table nor
+/// saved. A placement may keep it alive longer than the origin; it is then its own origin, and has no twin.
 class TWyxMirrorPart : public TWyxNestPart {
  public:
   explicit TWyxMirrorPart(TWyxNestPart& origin);
   void AfterConstruction() override;
 
-  /// Makes the drawing anew from the origin's.
+  /// Takes the origin's settings, colours and state count. The drawing is made anew only when the origin's has
+  /// changed, so placements keep their own technology otherwise.
   void UpdateGeometry();
 
-  [[nodiscard]] TWyxNestPart* GetOrigin() const override { return FOrigin.Get(); }
-  void SetOrigin(TWyxNestPart* origin) override { FOrigin = origin; }
-  [[nodiscard]] TWyxNestPart* DoMirror() override { return GetOrigin(); }
+  [[nodiscard]] TWyxNestPart* GetOrigin() const override;
+  void SetOrigin(TWyxNestPart* origin) override;
+  [[nodiscard]] TWyxNestPart* DoMirror() override { return FOrigin.Get(); }
   TWyxNestPart* AddCedgePart(std::shared_ptr<TWyxNestPart> part) override { return part.get(); }
 
+  [[nodiscard]] int GetAmount() const override;
+  void SetAmount(int amount) override;
+  [[nodiscard]] int GetAmountUsed() const override;
+  void SetAmountUsed(int amount) override;
+  [[nodiscard]] int GetAmountDone() const override;
+  void SetAmountDone(int amount) override;
+  [[nodiscard]] TNsMaterial GetMaterial() const override;
+  [[nodiscard]] int GetMaterialID() const override;
+  void SetMaterialID(int id) override;
+  [[nodiscard]] TGUID GetVerID() const override;
+  void SetVerID(const TGUID& id) override;
+
+ protected:
+  [[nodiscard]] std::shared_ptr<TWyxObject> NewOfSameClass() const override;
+
  private:
+  void ReflectDrawing(const TWyxNestPart& origin);
+
   TLink<TWyxNestPart> FOrigin;
+  /// The origin's change count when its drawing was last reflected.
+  std::optional<std::int64_t> FReflectedChange;
 };
+
+/// Whether the shape is a text that is only read or marked, and so is never reflected.
+[[nodiscard]] bool IsLabelText(const TWyxShape& shape);
 
 /// The reflection that carries a part onto its twin, and back.
 [[nodiscard]] TMatrix2D MirrorMatrixOf(const TWyxNestPart& part);

@@ -37,7 +37,7 @@ class TWyxDocPortion : public TWyxNamedObject, public IShapesOwner {
 
   /// The name that the user sees; it is independent of the object name.
   [[nodiscard]] const std::string& GetPortionName() const { return FPortionName; }
-  void SetPortionName(std::string name) { FPortionName = std::move(name); }
+  virtual void SetPortionName(std::string name) { FPortionName = std::move(name); }
   [[nodiscard]] virtual int GetPortionType() const { return 0; }
   [[nodiscard]] virtual std::string ToString(int info_type) const;
 
