@@ -31,6 +31,8 @@ struct TPartsPackNFP {
 /// A corner of a sheet. Hosts pass these as numbers.
 enum class TSheetCorner { LeftBottom = 0, LeftTop = 1, RightTop = 2, RightBottom = 3 };
 
+/// 1 or -1 for each axis: the way that leads from the corner into the sheet.
+[[nodiscard]] TPoint2D AwayFrom(TSheetCorner corner);
 /// Grows as a point gets further from the corner; a step in x counts `x_weight` times as much as one in y.
 [[nodiscard]] double CornerKey(TPoint2D p, TSheetCorner corner, double x_weight = 1);
 
