@@ -67,7 +67,8 @@ std::optional<int> TSymmetry::IsRotateSymmetry(const TVPolyline2D& loop, double 
   TRTree<int> edges;
   for (int i = 0; i < ring.LineCount(); ++i) edges.Insert(i, ring.Line(i).GetBound());
   const auto is_on_ring = [&](TPoint2D p) {
-    return std::ranges::any_of(edges.Search(TRect2D::AtPoint(p), tol), [&](int i) { return ring.Line(i).IsOn(p, tol); });
+    return std::ranges::any_of(edges.Search(TRect2D::AtPoint(p), tol),
+                               [&](int i) { return ring.Line(i).IsOn(p, tol); });
   };
 
   const TPoint2D tip = FarthestFromOrigin(ring);
