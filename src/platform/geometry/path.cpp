@@ -230,4 +230,10 @@ TLABPolyline TLABPolyline::SubPath(double from, double to) const {
   return result;
 }
 
+TLABPolyline TLABPolyline::LoopFrom(double param) const {
+  TLABPolyline loop = SubPath(param, EndParam());
+  loop.Append(SubPath(0, param));
+  return loop;
+}
+
 }  // namespace sheetnest

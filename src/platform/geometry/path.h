@@ -47,6 +47,8 @@ class TLABPolyline : public std::vector<TLABSegline> {
   [[nodiscard]] TVPolyline2D Sample(double tol) const;
   /// With `to` before `from` a closed path runs over its end, and an open one gives nothing.
   [[nodiscard]] TLABPolyline SubPath(double from, double to) const;
+  /// A closed path once round, from the parameter back to it.
+  [[nodiscard]] TLABPolyline LoopFrom(double param) const;
   /// The same path with its Bezier segments replaced by lines and tangent arcs that stay within `tol`.
   [[nodiscard]] TLABPolyline Bezier2Arcs(double tol) const;
 

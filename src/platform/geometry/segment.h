@@ -17,6 +17,8 @@ class TLABSegline {
   TLABSegline(const TArc2D& arc);
   TLABSegline(const TBezierSegment2D& bezier);
   // NOLINTEND(google-explicit-constructor)
+  /// An arc whose ends are known better than its centre and radius give them.
+  TLABSegline(const TArc2D& arc, TPoint2D start, TPoint2D end);
   /// A line for a bulge too small to tell from 0, else an arc. The ends are exactly the given points.
   [[nodiscard]] static TLABSegline FromBulge(TPoint2D start, TPoint2D end, double bulge);
 
@@ -58,7 +60,6 @@ class TLABSegline {
   [[nodiscard]] double AngleSeenFrom(TPoint2D p) const;
 
  private:
-  TLABSegline(const TArc2D& arc, TPoint2D start, TPoint2D end);
   /// Not for a Bezier segment.
   [[nodiscard]] TTrack Track() const;
 

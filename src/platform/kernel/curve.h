@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,6 +38,8 @@ class TWyxCurve : public TWyxShape {
   void SetContourSense(bool clockwise);
   /// Reverses the curve unless it runs that way.
   void SetClockWise(bool clockwise);
+  /// Whether it has been reversed an odd number of times.
+  [[nodiscard]] bool IsReversed() const { return FReversed; }
 
   /// A new curve with this one's style, fill flag and contour sense, and without other technology; null when it would
   /// be empty. With `to` before `from` a closed curve runs over its end. A circle gives an arc; every other class its
@@ -48,7 +51,7 @@ class TWyxCurve : public TWyxShape {
   virtual bool CheckClosed() { return GetIsClosed(); }
 
   /// The material lies inside: an outer contour, not a hole.
-  [[nodiscard]] bool IsFill() const { return FFill; }
+  [[nodiscard]] bool IsFill() const { return FTech.Fill; }
   void SetIsFill(bool fill);
   /// Made by a special cut-up, which also removes it.
   [[nodiscard]] bool IsSpecialCutup() const { return FSpecialCutup; }
@@ -56,9 +59,9 @@ class TWyxCurve : public TWyxShape {
 
   /// `smooth` other than 0 rounds the corners that open. Sizes are not negative; the style tells the side.
   void SetToolCompensation(double size, int smooth, int style);
-  [[nodiscard]] double GetCompensationWidth() const { return FCompensationWidth; }
-  [[nodiscard]] int GetCompensationSmooth() const { return FCompensationSmooth; }
-  [[nodiscard]] int GetCompensationStyle() const { return FCompensationStyle; }
+  [[nodiscard]] double GetCompensationWidth() const { return FTech.CompensationWidth; }
+  [[nodiscard]] int GetCompensationSmooth() const { return FTech.CompensationSmooth; }
+  [[nodiscard]] int GetCompensationStyle() const { return FTech.CompensationStyle; }
   /// Positive outwards, negative inwards, 0 for none.
   [[nodiscard]] double CalcCompensationSize() const;
   /// Null also when the compensation leaves nothing of the curve.
@@ -70,15 +73,15 @@ class TWyxCurve : public TWyxShape {
   [[nodiscard]] double GetPathStartParam() const;
   void SetPathStartParam(double param);
   void SetStartPos(TPoint2D point) { SetPathStartParam(ParamOfPoint(point)); }
-  [[nodiscard]] const TWyxLeadParam& GetLeadIn() const { return FLeadIn; }
-  [[nodiscard]] const TWyxLeadParam& GetLeadOut() const { return FLeadOut; }
+  [[nodiscard]] const TWyxLeadParam& GetLeadIn() const { return FTech.LeadIn; }
+  [[nodiscard]] const TWyxLeadParam& GetLeadOut() const { return FTech.LeadOut; }
   void SetLeadIn(const TWyxLeadParam& lead);
   void SetLeadOut(const TWyxLeadParam& lead);
   void SetLeadParam(double start_param, const TWyxLeadParam& lead_in, const TWyxLeadParam& lead_out);
   /// False when a lead crosses the curve or lies in the material.
   [[nodiscard]] bool CheckAllLeadLegal() const;
 
-  [[nodiscard]] const TWyxMiconList& GetMiconList() const { return FMicons; }
+  [[nodiscard]] const TWyxMiconList& GetMiconList() const { return FTech.Joints; }
   void AssignMiconList(TWyxMiconList joints);
   void ClearMicroConnects() { AssignMiconList({}); }
   /// A joint that begins at `param`, otherwise like `pattern`. It replaces one that begins at the same place.
@@ -87,7 +90,7 @@ class TWyxCurve : public TWyxShape {
   void CopyMicroConnects(const TWyxCurve& source);
 
   /// The size of the loop that the cut makes outside each sharp corner, in hundredths of a millimetre; 0 for none.
-  [[nodiscard]] int GetRingSetting() const { return FRingSetting; }
+  [[nodiscard]] int GetRingSetting() const { return FTech.RingSetting; }
   void SetRingSetting(int setting);
   /// Lines that chop the slug of a hole; they are cut before the curve.
   [[nodiscard]] const TLABPolylineList& GetCutUpLines() const { return FCutUpLines; }
@@ -106,9 +109,12 @@ class TWyxCurve : public TWyxShape {
   [[nodiscard]] TVHPolygon GetShape() const override;
   [[nodiscard]] TGeLoop GetOutline() const override;
   [[nodiscard]] TNearestCurve GetNearestCurve(TPoint2D point) override;
+  /// As cut, it also gives the pockets that the compensation parts from `CompensationPath`, before that path.
   void Draw(TGeoGeometry& geometry, bool is_path) const override;
   std::shared_ptr<TWyxShape> TransformBy(const TMatrix2D& matrix) override;
   void ReverseDir() override;
+  /// A copy also takes this curve's direction. On a curve of another geometry the start and the joints keep their share
+  /// of the length, and `optimize_lead_in` shortens a lead-in that does not fit there.
   void CopyTechTo(TWyxShape& dest, bool optimize_lead_in) const override;
   void AssignTo(TWyxObject& dest) const override;
   void LoadFromXmlNode(TXmlNode node) override;
@@ -123,20 +129,48 @@ class TWyxCurve : public TWyxShape {
   void Modified(TShapeChange change) override;
 
  private:
+  struct TTechnology {
+    TWyxLeadParam LeadIn;
+    TWyxLeadParam LeadOut;
+    TWyxMiconList Joints;
+    double StartParam = 0;
+    double CompensationWidth = 0;
+    int CompensationSmooth = 0;
+    int CompensationStyle = kCompensateNone;
+    int RingSetting = 0;
+    bool Fill = false;
+
+    bool operator==(const TTechnology&) const = default;
+    /// With the start and the joints at the parameters that `map` gives for theirs.
+    [[nodiscard]] TTechnology Mapped(const std::function<double(double)>& map) const;
+  };
+
+  struct TCompensation {
+    std::shared_ptr<TWyxCurve> Curve;
+    TLABPolylineList Pockets;  ///< What a passage narrower than the kerf parts from the main path.
+  };
+
+  template <class Self, class Filer>
+  static void File(Self& self, const Filer& file);
+
+  /// A curve of this one's kernel class, with its style, fill flag and contour sense.
+  [[nodiscard]] std::shared_ptr<TWyxCurve> NewPiece(const TLABPolyline& path) const;
+  [[nodiscard]] TCompensation Compensate() const;
+  /// Brings the parameters into range and the joints into order; tells of a change only if there is one.
+  void SetTechnology(TTechnology technology);
+  /// To be called before the curve is reversed or mirrored.
+  void FlipContourSense();
+  [[nodiscard]] std::shared_ptr<TWyxCurve> DistortedCopy(const TMatrix2D& matrix) const;
+  void CopyTechToCopy(TWyxCurve& dest) const;
+  void CopyTechToOther(TWyxCurve& dest, bool optimize_lead_in) const;
+
   mutable std::optional<TLABPolyline> FPath;
-  mutable std::optional<std::shared_ptr<TWyxCurve>> FCompensationPath;
-  TWyxLeadParam FLeadIn;
-  TWyxLeadParam FLeadOut;
-  TWyxMiconList FMicons;
+  mutable std::optional<TCompensation> FCompensation;
+  TTechnology FTech;
   TLABPolylineList FCutUpLines;
-  double FPathStartParam = 0;
-  double FCompensationWidth = 0;
-  int FCompensationSmooth = 0;
-  int FCompensationStyle = kCompensateNone;
-  int FRingSetting = 0;
   std::optional<bool> FContourClockwise;
-  bool FFill = false;
   bool FSpecialCutup = false;
+  bool FReversed = false;
 };
 
 }  // namespace sheetnest

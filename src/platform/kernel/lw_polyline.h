@@ -24,14 +24,13 @@ class TWyxLwPolyline : public TWyxCurve {
   explicit TWyxLwPolyline(const TRect2D& rect);
 
   [[nodiscard]] const std::vector<TLwVertex>& GetVertices() const { return FVertices; }
+  /// With `closed`, a last vertex that repeats the first is dropped.
   void SetVertices(std::vector<TLwVertex> vertices, bool closed);
   [[nodiscard]] bool GetClosedFlag() const { return FClosed; }
   [[nodiscard]] int GetPointCount() const { return static_cast<int>(FVertices.size()); }
   [[nodiscard]] int GetSemgentCount() const { return static_cast<int>(GetPath().size()); }
   [[nodiscard]] const TLABSegline& GetSegment(int index) const { return GetPath().at(index); }
   [[nodiscard]] bool IsCircle() const { return GetPath().IsCircle(); }
-  /// Whether it has been reversed an odd number of times.
-  [[nodiscard]] bool IsReversed() const { return FReversed; }
 
   void SetByRect(const TRect2D& rect);
   void AddPoint(TPoint2D point, double bulge = 0);
@@ -54,9 +53,11 @@ class TWyxLwPolyline : public TWyxCurve {
   void ReverseGeometry() override;
 
  private:
+  void AppendPath(const TLABPolyline& path);
+  bool CloseIfEndsMeet();
+
   std::vector<TLwVertex> FVertices;
   bool FClosed = false;
-  bool FReversed = false;
 };
 
 }  // namespace sheetnest

@@ -11,6 +11,7 @@ class TWyxPoint : public TWyxShape {
 
   void SetLocation(TPoint2D location);
   [[nodiscard]] TPoint2D GetStartPoint() const override { return FLocation; }
+  [[nodiscard]] bool IsTrivial(double /*tol*/) const override { return false; }
 
   [[nodiscard]] TVHPolygon GetShape() const override;
   void Draw(TGeoGeometry& geometry, bool is_path) const override;

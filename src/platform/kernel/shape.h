@@ -157,6 +157,11 @@ class TWyxShape : public TWyxObject {
  private:
   friend class TWyxShapes;
 
+  template <class Self, class Filer>
+  static void File(Self& self, const Filer& file);
+  template <class T>
+  void SetField(T& field, T value);
+
   TWyxShapes* FHomeList = nullptr;
   TLink<TGsNode> FNode;
   mutable std::optional<TRect2D> FBoundBox;

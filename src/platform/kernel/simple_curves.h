@@ -52,7 +52,7 @@ class TWyxArc : public TWyxCurve {
 /// Its parameter 0 turns with it, so a parameter names the same place on every copy.
 class TWyxCircle : public TWyxCurve {
  public:
-  explicit TWyxCircle(const TCircle2D& circle = {}) : FCircle(circle) {}
+  explicit TWyxCircle(const TCircle2D& circle = {}, double seam_angle = 0) : FCircle(circle), FSeamAngle(seam_angle) {}
   TWyxCircle(TPoint2D center, double radius) : FCircle{center, radius} {}
 
   [[nodiscard]] const TCircle2D& ToCircle2D() const { return FCircle; }

@@ -18,7 +18,7 @@ class TWyxText : public TWyxShape {
   [[nodiscard]] std::string GetValidText() const;
   [[nodiscard]] double GetTextHeight() const { return FHeight; }
   void SetTextHeight(double height);
-  /// In degrees.
+  /// The direction in which the letters advance, in degrees. Mirrored letters stand on the right of it.
   [[nodiscard]] double GetTextRotation() const;
   [[nodiscard]] bool IsMirrored() const { return FMirrored; }
   [[nodiscard]] const std::string& GetFontName() const { return FFontName; }
@@ -46,6 +46,9 @@ class TWyxText : public TWyxShape {
   [[nodiscard]] TRect2D CalcBoundBox() const override;
 
  private:
+  template <class Self, class Filer>
+  static void File(Self& self, const Filer& file);
+
   std::string FText;
   TPoint2D FPosition;
   double FHeight;
