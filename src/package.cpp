@@ -1,6 +1,7 @@
 #include "package.h"
 
 #include "model/messages.h"
+#include "platform/kernel/shape_offsetter.h"
 
 namespace sheetnest {
 namespace {
@@ -12,12 +13,14 @@ bool initialized = false;
 void InitializePackage() {
   if (initialized) return;
   initialized = true;
+  RegisterShapeOffsetter();
   RegisterMessageLocale();
 }
 
 void FinalizePackage() {
   if (!initialized) return;
   initialized = false;
+  UnregisterShapeOffsetter();
 }
 
 }  // namespace sheetnest

@@ -30,6 +30,12 @@ class TSegIntervalList {
   std::vector<TSegInterval> FItems;
 };
 
+/// The segment with its ends moved a little. An arc keeps its sweep, and a whole circle stays as it is.
+[[nodiscard]] TLABSegline WithEnds(const TLABSegline& segment, TPoint2D start, TPoint2D end);
+
+/// Gives a curve that was made to stand for another that one's style, kind, fill flag and document.
+void TakePlaceOf(TWyxCurve& curve, const TWyxCurve& original);
+
 class TWyxShapeOverlap {
  public:
   /// A light polyline or poly-Bezier without its segments shorter than `tol`; null when it has none, and for other
