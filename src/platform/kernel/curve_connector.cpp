@@ -22,7 +22,8 @@ std::optional<TPoint2D> NearCorner(const TLABSegline& before, const TLABSegline&
   if (!before.IsLine() || !after.IsLine() || !CanMoveEnd(before, gap) || !CanMoveEnd(after, gap)) return std::nullopt;
   const auto corner = before.Line().Extended(0, gap).Intersect(after.Line().Extended(gap, 0));
   if (!corner) return std::nullopt;
-  const bool near = corner->Point.Equals(before.EndPoint(), 1.5 * gap) && corner->Point.Equals(after.StartPoint(), 1.5 * gap);
+  const bool near =
+      corner->Point.Equals(before.EndPoint(), 1.5 * gap) && corner->Point.Equals(after.StartPoint(), 1.5 * gap);
   return near ? std::optional(corner->Point) : std::nullopt;
 }
 
@@ -54,7 +55,8 @@ int FindEntry(const std::vector<int>& links, int piece) {
   return entry;
 }
 
-TCurveChain BuildChain(const TWyxCurveList& pieces, const std::vector<int>& links, int earliest, std::vector<bool>& used) {
+TCurveChain BuildChain(const TWyxCurveList& pieces, const std::vector<int>& links, int earliest,
+                       std::vector<bool>& used) {
   TCurveChain chain;
   TLABPolyline path;
   int entry = FindEntry(links, earliest);

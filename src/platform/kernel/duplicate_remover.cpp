@@ -32,7 +32,8 @@ void AddSharedStretches(const TLABSegline& segment, const TLABSegline& other, do
                   segment.GetClosedPointTo(other.EndPoint()).Param};
   std::ranges::sort(cuts);
   for (std::size_t i = 1; i < cuts.size(); ++i) {
-    if (cuts[i - 1] < cuts[i] && RunsAlong(segment, cuts[i - 1], cuts[i], other, tol)) shared.AddSeg(cuts[i - 1], cuts[i]);
+    if (cuts[i - 1] < cuts[i] && RunsAlong(segment, cuts[i - 1], cuts[i], other, tol))
+      shared.AddSeg(cuts[i - 1], cuts[i]);
   }
 }
 
@@ -51,8 +52,9 @@ class TKeptCurves {
     const TPoint2D probe = curve.GetPath().front().EvalPoint(0.5);
     return std::ranges::any_of(FIndex.Search(TRect2D::AtPoint(probe), tol), [&](std::size_t found) {
       const auto& [other, near] = FSegments[found];
-      return other->GetChannelPort() == curve.GetChannelPort() && other->GetBoundBox().Contains(curve.GetBoundBox(), tol) &&
-             near->GetClosedPointTo(probe).Distance <= tol && LiesOn(curve, *other, tol);
+      return other->GetChannelPort() == curve.GetChannelPort() &&
+             other->GetBoundBox().Contains(curve.GetBoundBox(), tol) && near->GetClosedPointTo(probe).Distance <= tol &&
+             LiesOn(curve, *other, tol);
     });
   }
 
@@ -118,7 +120,8 @@ void FindDoubledMarks(const TWyxShapeList& shapes, double tol, TShapeSet& duplic
     const TRect2D box = shape->GetBoundBox();
     if (!box.IsValid()) continue;
     const TRect2D place = TRect2D::AtPoint(box.Center());
-    if (std::ranges::any_of(kept.Search(place, tol), [&](const TWyxShape* other) { return IsSameMark(*shape, *other); })) {
+    if (std::ranges::any_of(kept.Search(place, tol),
+                            [&](const TWyxShape* other) { return IsSameMark(*shape, *other); })) {
       duplicates.insert(shape.get());
     } else {
       kept.Insert(shape.get(), place);

@@ -12,8 +12,8 @@ namespace sheetnest {
 /// Throws `EFileError`, without a file name and with the document still empty, for anything that is no sound drawing.
 std::string ReadDxf(std::string_view bytes, TCADDocument& document);
 
-/// The cut file: the plate's curves on layer PLATE, then the strokes of `paths` as they are cut, in list order, on the
-/// layers CUT, MARK and NOCUT. Each insert of `paths` becomes one INSERT. `ReadDxf` reads the kind name back.
+/// The cut file: the plate's curves on layer PLATE, then the strokes of `paths` as they are cut, in cutting order, on
+/// the layers CUT, MARK and NOCUT. Each insert of `paths` becomes one INSERT. `ReadDxf` reads the kind name back.
 [[nodiscard]] std::string WriteDxf(const TWyxShapes& paths, const TWyxShapeList& plate, std::string_view kind_name);
 
 }  // namespace sheetnest

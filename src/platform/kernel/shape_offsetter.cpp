@@ -31,7 +31,8 @@ class TShapeOffsetter : public IShapeOffsetter {
 }  // namespace
 
 void RegisterShapeOffsetter() {
-  if (!AppSys().Supports<IShapeOffsetter>()) AppSys().RegisterService<IShapeOffsetter>(std::make_shared<TShapeOffsetter>());
+  if (!AppSys().Supports<IShapeOffsetter>())
+    AppSys().RegisterService<IShapeOffsetter>(std::make_shared<TShapeOffsetter>());
 }
 
 void UnregisterShapeOffsetter() {

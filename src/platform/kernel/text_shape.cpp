@@ -11,7 +11,6 @@ namespace {
 // The metrics, in text heights.
 constexpr double kNarrowAdvance = 0.6;
 constexpr double kWideAdvance = 1.0;
-constexpr double kLinePitch = 1.5;
 
 struct TCodeRange {
   char32_t First;
@@ -47,7 +46,7 @@ TRect2D UnitExtent(const std::string& text) {
     double width = 0;
     for (const char32_t character : DecodeUtf8(line)) width += Advance(character);
     box.Extend(TPoint2D{width, base_line});
-    base_line -= kLinePitch;
+    base_line -= TWyxText::kLinePitch;
   }
   return box;
 }

@@ -9,6 +9,9 @@ namespace sheetnest {
 /// Text whose first line begins at a point on its base line. Its extent comes from fixed metrics, not from a font.
 class TWyxText : public TWyxShape {
  public:
+  /// From one base line to the next, in text heights.
+  static constexpr double kLinePitch = 1.5;
+
   explicit TWyxText(std::string text = {}, TPoint2D position = {}, double height = 10)
       : FText(std::move(text)), FPosition(position), FHeight(height) {}
 
