@@ -8,8 +8,13 @@
 namespace sheetnest {
 
 class TCoedgeRelationRecorder;
+class TWyxNestPartsGroup;
 
 // The pieces of XML that sheets, groups and their nodes have in common.
+
+inline constexpr char kGroupElement[] = "Group";
+inline constexpr char kGroupTypeAttribute[] = "Type";
+inline constexpr char kSavedGroupElement[] = "NestPartsGroup";
 
 /// Appends a child `list_name` with one child `item_name` for each shape, which holds its "Handle".
 void WriteHandleList(TXmlNode parent, std::string_view list_name, std::string_view item_name,
@@ -20,6 +25,8 @@ void WriteHandleList(TXmlNode parent, std::string_view list_name, std::string_vi
 void WriteGroupMembers(TXmlNode node, const TWyxNestedGroup& group);
 /// Appends "UnidentifiedData" when the object carries a host's bevel data.
 void WriteBevelData(TXmlNode parent, const TWyxObject& object);
+/// Null unless the document is a nest document that has such a saved group.
+[[nodiscard]] TWyxNestPartsGroup* SavedGroupByHandle(const TCADDocument* document, int handle);
 
 /// One child "CoedgeRelation" for each pair; it names the two only when both pass the test.
 void WriteCoedgeRelations(TXmlNode parent, const TCoedgeRelationRecorder& relations,

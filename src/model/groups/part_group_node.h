@@ -24,7 +24,8 @@ class TGsPartGroupNode : public TGsNode {
   [[nodiscard]] const TWyxNestedGroup& GetGroup() const { return FGroup; }
   [[nodiscard]] int GetCommonType() const { return FGroup.GetType(); }
 
-  /// The cutting path, worked out when there is none. The caller may edit it.
+  /// The cutting path, worked out when there is none. The caller may edit it, so from then on it is kept when a
+  /// member's technology changes.
   [[nodiscard]] TWyxShapes& GetPath();
   [[nodiscard]] const TWyxShapes& GetConstPath();
   void CalcPath();
@@ -79,6 +80,8 @@ class TGsPartGroupNode : public TGsNode {
  protected:
   /// Becomes the node of each member.
   void TakeGroup(TWyxNestedGroup group);
+  /// Becomes the node of a shape, and erases the one that it had of its own.
+  void TakeOver(TWyxShape& shape);
   /// Appends the path that the node has when none was set.
   virtual void BuildPath(TWyxShapes& path) const;
   /// Lets the path be worked out anew, unless somebody has set or edited it.
@@ -105,6 +108,7 @@ class TGsPartGroupNode : public TGsNode {
   [[nodiscard]] std::optional<TMatrix2D> CommonMotion() const;
   void MovePath(const TMatrix2D& motion) const;
   void DropPath() const;
+  void ReplacePath(TWyxShapes path, bool is_edited);
   void PathChanged();
   [[nodiscard]] TWyxNestResult* GetSheet() const;
   [[nodiscard]] const TWyxShapes& PathWithCutups();

@@ -8,7 +8,7 @@
 
 namespace sheetnest {
 
-class TGsPartGroupInPathEditNode;
+class TGsPartGroupNode;
 
 /// What a sheet in path-edit mode keeps of nest mode. The kept parts and cut-up lines stay on the sheet, erased, while
 /// copies stand in for them.
@@ -32,6 +32,8 @@ class TNestResultNestMemento {
 
   /// The return to nest mode will restore `original` and erase `clone`.
   void AddCutup(std::shared_ptr<TWyxShape> original, std::shared_ptr<TWyxShape> clone);
+  /// Puts an erased twin of a new cut-up on the sheet, as its original.
+  void AddTwinOf(const std::shared_ptr<TWyxShape>& clone);
   /// Forgets the clone and its original, which so stays erased.
   void RemoveCutup(const TWyxShape& clone);
   void ClearCutups() { FCutups.clear(); }
@@ -42,8 +44,8 @@ class TNestResultNestMemento {
   friend class TWyxNestResult;
 
   struct TCutupPair {
-    std::shared_ptr<TWyxShape> Original;  ///< Null for a clone that was read without one.
-    std::shared_ptr<TWyxShape> Clone;     ///< Null for a line that nothing stands in for.
+    std::shared_ptr<TWyxShape> Original;
+    std::shared_ptr<TWyxShape> Clone;  ///< Null for a line that nothing stands in for.
   };
 
   // The three steps of a memento's life, run by its sheet.
@@ -53,6 +55,7 @@ class TNestResultNestMemento {
 
   /// The stand-ins for what a node cuts, in order; none for a node that stays as it is.
   [[nodiscard]] TWyxShapeList TakeNode(const TGsNode& node);
+  [[nodiscard]] TWyxShapeList TakeGroup(const TGsPartGroupNode& node);
   [[nodiscard]] std::shared_ptr<TWyxNestedPart> TakePart(TWyxNestedPart& part);
   void KeepPart(TWyxNestedPart& part);
   void PairParts(TWyxNestedPart& original, TWyxNestedPart& copy);
@@ -65,6 +68,8 @@ class TNestResultNestMemento {
   void SaveNestOrder(TXmlNode node) const;
   void LoadCopies(TXmlNode node);
   void LoadPartPairs(TXmlNode node);
+  /// The sheet's line with the same handle, else this one, added. Null for what is no line.
+  [[nodiscard]] std::shared_ptr<TWyxShape> OnSheet(std::shared_ptr<TWyxShape> line) const;
   void LoadCutups(TXmlNode node);
   void LoadNestOrder(TXmlNode node) const;
   void LoadNodes(TXmlNode node);

@@ -61,8 +61,7 @@ class TGsPartGroupInPathEditNode : public TGsPartGroupNode {
 
  private:
   /// Takes it out of both lists and the memento.
-  void DropCutup(const std::shared_ptr<TWyxShape>& cutup);
-  void SequenceChanged();
+  void DropCutup(std::shared_ptr<TWyxShape> cutup);
 
   TWyxCutupGroup FCutupGroup;
   TWyxShapeList FTotalShapeList;

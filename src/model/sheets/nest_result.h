@@ -167,6 +167,7 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   [[nodiscard]] TPoint2D GetExtMin() const override { return GetExtent().MinPoint(); }
   [[nodiscard]] TPoint2D GetExtMax() const override { return GetExtent().MaxPoint(); }
   [[nodiscard]] TPoint2D GetHomeRef() const override;
+  void Reset() override;
   void Changed() override;
   void ShapeAdded(TWyxShape& shape) override;
   void ShapeRemoved(TWyxShape& shape) override;
@@ -183,6 +184,8 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   friend class TGsPartGroupNode;
   friend class TNestResultNestMemento;
   friend class TWyxNestedPart;
+
+  static constexpr std::int64_t kNoPlate = -1;
 
   struct TPlaced {
     TWyxNestedPart* Part = nullptr;
@@ -215,6 +218,7 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   void RefreshSpecialCutups(TWyxNestedPart& part);
   [[nodiscard]] bool IsSpecialCutupCurve(const TWyxShape& shape) const;
   void BindSpecialCutups(TEditMode mode);
+  void OfferCutupLine(TWyxShape& line);
   void LoadManagers(TXmlNode node);
   void SaveManagers(TXmlNode node) const;
   void LoadSpecialCutupList(TXmlNode node);
@@ -239,7 +243,7 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   mutable std::string FUUID;
   mutable std::int64_t FVerGuid = -1;  ///< The change count that the version stamp belongs to.
   mutable int FStateCount = 0;
-  mutable std::int64_t FPlateChangeCount = 0;  ///< The plate's, when the polygon was last dropped.
+  mutable std::int64_t FPlateChangeCount = kNoPlate;  ///< The plate's, when the polygon was last dropped.
   mutable std::optional<TVHPolygon> FPolygon;
   mutable std::optional<double> FUtilization;
   mutable std::optional<TRect2D> FResultRect;

@@ -42,7 +42,6 @@ class TWyxNestedGroupParts : public TWyxNestedPart {
 
   /// The saved group.
   [[nodiscard]] TWyxBlock* GetRefBlock() const override { return HeldBlock(); }
-  void RefBlockGeoChanged() override;
   [[nodiscard]] TVHPolygon GetShape() const override;
   std::shared_ptr<TWyxShape> TransformBy(const TMatrix2D& matrix) override;
   void ExportPathTo(TWyxShapes& paths) override;

@@ -20,6 +20,9 @@ class TWyxNestResult;
 inline constexpr char kLabelsKey[] = "Labels";
 inline constexpr char kMarkTextsKey[] = "MarkTexts";
 
+/// How far the sampled outlines of placements and groups may stray from the true ones.
+inline constexpr double kPlacedOutlineTolerance = 0.01;
+
 /// The offset for `Instance` or `PlacePart` that puts a block where a turn about the origin and then `translation` do.
 [[nodiscard]] TPoint2D PlacementOffsetOf(const TWyxBlock& block, double angle, TPoint2D translation);
 

@@ -1,0 +1,169 @@
+#include "model/groups/part_group_node.h"
+
+#include "model/groups/group_xml.h"
+#include "model/groups/parts_group.h"
+#include "platform/geometry/point_xml.h"
+
+namespace sheetnest {
+namespace {
+
+constexpr TShapeListNames kPathNames{.Packed = "PathShapes", .Plain = "Path"};
+
+}  // namespace
+
+std::shared_ptr<TGsPartGroupNode> TGsPartGroupNode::CreateGroup(TWyxNestedGroup group) {
+  auto node = New<TGsPartGroupNode>();
+  node->TakeGroup(std::move(group));
+  return node;
+}
+
+void TGsPartGroupNode::TakeGroup(TWyxNestedGroup group) {
+  FGroup = std::move(group);
+  for (const auto& member : FGroup) member->SetNode(this);
+  AnchorPath();
+}
+
+void TGsPartGroupNode::TakeOver(TWyxShape& shape) {
+  auto* own_node = As<TGsShapeNode>(shape.GetNode());
+  shape.SetNode(this);
+  if (own_node) own_node->Erase();
+}
+
+void TGsPartGroupNode::SetNestPartsGroup(TWyxNestPartsGroup* group) { FNestPartsGroup = group; }
+
+TWyxNestPartsGroup* TGsPartGroupNode::NestPartsGroupByHandle(int handle) const {
+  return SavedGroupByHandle(GetDocument(), handle);
+}
+
+bool TGsPartGroupNode::GetIsEntirety() const { return FNestPartsGroup && FNestPartsGroup->IsEntirety(); }
+
+TGeLoop TGsPartGroupNode::GetOutline() const { return FGroup.GetOutline(); }
+
+TVHPolygon TGsPartGroupNode::GetShape() const {
+  const TGeLoop outline = GetOutline();
+  return outline.empty() ? TVHPolygon() : TVHPolygon{outline.Sample(kPlacedOutlineTolerance)};
+}
+
+double TGsPartGroupNode::GetOutlineArea() const { return std::abs(GetOutline().Area()); }
+
+TRect2D TGsPartGroupNode::GetBoundbox() const {
+  TRect2D box;
+  for (const auto& member : FGroup) box.Extend(member->GetBoundBox());
+  return box;
+}
+
+std::vector<TPoint2D> TGsPartGroupNode::GetDrawIndexPoss() const {
+  std::vector<TPoint2D> points;
+  for (const auto& member : FGroup) points.push_back(member->GetStartPoint());
+  return points;
+}
+
+void TGsPartGroupNode::ReverseDir() {
+  for (const auto& member : FGroup) member->ReverseDir();
+}
+
+void TGsPartGroupNode::CopyShapesTo(TWyxShapes& shapes) const {
+  for (const auto& member : FGroup) shapes.Add(CloneOf(*member));
+}
+
+bool TGsPartGroupNode::CanExport(int param) const {
+  return TGsNode::CanExport(param) && !FGroup.empty() && FGroup.front()->IsLive();
+}
+
+bool TGsPartGroupNode::CanSaveToFile() const {
+  if (!FGroup.empty() && FGroup.front()->GetNode() == this) return FGroup.front()->CanSaveToFile(0);
+  return TGsNode::CanSaveToFile();
+}
+
+void TGsPartGroupNode::Changed() {
+  PathChanged();
+  TGsNode::Changed();
+}
+
+void TGsPartGroupNode::CheckErase() {
+  // Going on from the last find keeps it linear when thousands of members are restored one after the other.
+  for (std::size_t step = 0; step < FGroup.size(); ++step) {
+    const std::size_t index = (FErasedHint + step) % FGroup.size();
+    if (FGroup[index]->IsLive()) continue;
+    FErasedHint = index;
+    if (IsLive()) Erase();
+    return;
+  }
+  if (IsErased()) Restore();
+}
+
+void TGsPartGroupNode::ShapeRemoved(TWyxShape& shape) {
+  if (std::erase_if(FGroup, [&shape](const auto& member) { return member.get() == &shape; }) > 0) MemberChanged();
+}
+
+void TGsPartGroupNode::SetSelected(bool selected) {
+  if (selected == GetSelected()) return;
+  TGsNode::SetSelected(selected);
+  if (selected && !IsUpdating()) FGroup.SetSelected(true);
+}
+
+void TGsPartGroupNode::SetDocument(TCADDocument* document) {
+  TGsNode::SetDocument(document);
+  FPath.SetDocument(document);
+}
+
+std::string TGsPartGroupNode::GetFilerName() const { return "PartGroupNode"; }
+
+TWyxShape* TGsPartGroupNode::ShapeByHandle(int handle) const {
+  const TWyxShapes* shapes = GetParent() ? GetParent()->GetShapes() : nullptr;
+  return shapes ? shapes->ShapeByHandle(handle) : nullptr;
+}
+
+void TGsPartGroupNode::LoadFromXmlNode(TXmlNode node) {
+  TGsNode::LoadFromXmlNode(node);
+  bool is_complete = true;
+  if (const TXmlNode members = node.FindNode(kGroupElement)) {
+    FGroup = TWyxNestedGroup(node.ReadInteger(kGroupTypeAttribute));
+    for (const int handle : ReadHandleList(members)) {
+      auto* member = As<TWyxNestedPart>(ShapeByHandle(handle));
+      is_complete = is_complete && member;
+      if (!member) continue;
+      FGroup.push_back(Share(*member));
+      TakeOver(*member);
+    }
+  }
+  if (auto* group = NestPartsGroupByHandle(node.FindNode(kSavedGroupElement).ReadInteger("Handle"))) {
+    FNestPartsGroup = group;
+  }
+  const bool is_plain = static_cast<bool>(node.FindNode(kPathNames.Plain));
+  if (is_plain) {
+    FPath.LoadFromXmlNode(node.FindNode(kPathNames.Plain));
+  } else {
+    ReadShapeList(node, FPath, kPathNames);
+  }
+  FRotation = node.ReadFloat("Rotation");
+  FTranInfo = TXmlNodeHelper::ReadPoint2D(node, "GroupTran");
+  FDoneFitPrecision = node.ReadBool("DoneFitPrecision");
+  FPathIsEdited = !FPath.IsEmpty() && !node.ReadBool("PathComputed");
+  // The stored path would still cut the part that is missing.
+  if (!is_complete) DropPath();
+  AnchorPath();
+  PathChanged();
+}
+
+void TGsPartGroupNode::SaveToXmlNode(TXmlNode node) const {
+  FollowMembers();
+  TGsNode::SaveToXmlNode(node);
+  // An erased node may have lost members to other nodes, which must not be cut twice after loading.
+  TWyxNestedGroup members = FGroup;
+  const bool lost_members =
+      IsErased() && std::erase_if(members, [this](const auto& member) { return member->GetNode() != this; }) > 0;
+  WriteGroupMembers(node, members);
+  if (const TWyxNestPartsGroup* group = GetNestPartsGroup()) {
+    const TXmlNode link = node.NodeNew(kSavedGroupElement);
+    link.WriteInteger("Handle", group->GetHandle());
+    WriteBevelData(link, *group);
+  }
+  if (!lost_members) WriteShapeList(node, FPath, kPathNames);
+  node.WriteFloat("Rotation", FRotation);
+  TXmlNodeHelper::WritePoint(node, "GroupTran", FTranInfo);
+  node.WriteBool("DoneFitPrecision", FDoneFitPrecision);
+  node.WriteBool("PathComputed", !FPathIsEdited);
+}
+
+}  // namespace sheetnest

@@ -1,0 +1,103 @@
+#include <algorithm>
+
+#include "containers/rtree.h"
+#include "model/paths/path_edit_node.h"
+#include "model/sheets/nest_result.h"
+#include "platform/kernel/config.h"
+
+namespace sheetnest {
+namespace {
+
+/// Well above the distance within which two contours count as one.
+constexpr double kNeighbourReach = 0.1;
+constexpr double kDefaultEdgeFirstDistance = 20.0;
+
+/// The box in which an insert can share an edge.
+TRect2D ReachOf(const TWyxInsert& insert) {
+  const auto* placement = As<TWyxNestedPart>(insert);
+  double kerf = 0;
+  for (const auto* curve : (placement ? placement->GetTechnologyShapes() : insert.GetShapes()).Live<TWyxCurve>()) {
+    kerf = std::max(kerf, curve->GetCompensationWidth());
+  }
+  return insert.GetBoundBox().InflatedRect(kerf + kNeighbourReach);
+}
+
+}  // namespace
+
+TCoedgeResults TWyxNestResult::CollectCoedges(const TWyxShapeList& /*others*/, TWyxShape& /*selected*/) { return {}; }
+
+TWyxShapes TWyxNestResult::CorrectFitPrecision(const TWyxShapeList& /*parts*/, TWyxShapes path, TWyxShapes& /*added*/) {
+  return path;
+}
+
+TCoedgePairDic TWyxNestResult::CalcRelation(const TGsPartGroupInPathEditNode& node) const {
+  TWyxShapeList inserts;
+  std::vector<TRect2D> boxes;
+  TRTree<int> index;
+  for (const auto& shape : node.GetFTotalShapeList()) {
+    const auto* insert = As<TWyxInsert>(shape);
+    if (!insert) continue;
+    index.Insert(static_cast<int>(inserts.size()), boxes.emplace_back(ReachOf(*insert)));
+    inserts.push_back(shape);
+  }
+  TCoedgePairDic pairs;
+  for (int i = static_cast<int>(inserts.size()) - 1; i > 0; --i) {
+    std::vector<int> near = index.Search(boxes[i]);
+    std::ranges::sort(near);
+    TWyxShapeList earlier;
+    for (const int other : near) {
+      if (other < i) earlier.push_back(inserts[other]);
+    }
+    pairs[inserts[i].get()] = earlier.empty() ? TCoedgeResults() : CollectCoedges(earlier, *inserts[i]);
+  }
+  return pairs;
+}
+
+TCoedgeParam TWyxNestResult::GetPathEditParam() const {
+  TCoedgeParam param = TCoedgeParam::CreateEmpty();
+  param.ReadParamsFromReg("CoedgePath", {"Single"});
+  if (!param.UseOvercut) param.OvercutLength = 0;
+  param.ReverseOrder = false;
+  param.DropLeads = false;
+  param.HomePoint = GetHomeRef();
+  param.UseHomePoint = true;
+  param.EdgeFirst = param.EdgeFirst && FPlate;
+  if (param.EdgeFirst) {
+    const TSideGaps sides = GetLRBTGapDist();
+    const double gap = GetDiffGapDist() ? std::max({sides.Left, sides.Right, sides.Bottom, sides.Top}) : GetGapDist();
+    param.PlateOutline = GetShape()->front();
+    param.EdgeFirstDistance =
+        std::max(CADConfig().Coedge.GetDouble("EdgeFirstDis", kDefaultEdgeFirstDistance), 2 * gap);
+  }
+  param.Sort.SetHeatParam();
+  if (CADConfig().RotateSortDirection) param.Sort.SortParamRotateCCW90();
+  return param;
+}
+
+bool TWyxNestResult::GeneratePathByPathEdit(TGsPartGroupInPathEditNode& node, TCoedgePairDic* pairs) {
+  const auto generator = AppSys().Supports<INestGroupPathGenerator>();
+  if (!generator) return false;
+  TCoedgePairDic own_pairs;
+  TWyxShapes path;
+  TWyxShapes added;
+  TNestGroupPathGeneratorRec request;
+  std::ranges::copy_if(node.GetFTotalShapeList(), std::back_inserter(request.Shapes), &TWyxShape::IsLive);
+  request.Param = GetPathEditParam();
+  request.PathType = request.Param.MainAfter ? ctSingleMainAfter : ctSingle;
+  request.Path = &path;
+  request.NewCoedgeShapes = &added;
+  request.CoedgePairDic = pairs ? pairs : &own_pairs;
+  generator->GenerateCoedgePath(request);
+
+  if (!added.IsEmpty()) {
+    node.SetDoneFitPrecision(true);
+  } else if (!node.GetDoneFitPrecision()) {
+    path = CorrectFitPrecision(request.Shapes, std::move(path), added);
+    node.SetDoneFitPrecision(CADConfig().Coedge.FitPrecision.Enabled);
+  }
+  if (!added.IsEmpty()) node.SetFitPrecisionPaths(&added, GetDocument());
+  node.SetPath(path, true);
+  return true;
+}
+
+}  // namespace sheetnest
