@@ -55,19 +55,117 @@ TVPolyline2D ToLoop(const Path& path) {
   return loop;
 }
 
+/// A grid point as a key: row by row, from left to right.
+using TRowKey = std::pair<ClipperLib::cInt, ClipperLib::cInt>;
+using TEdges = std::multimap<TRowKey, IntPoint>;
+
+TRowKey RowKey(IntPoint p) { return {p.Y, p.X}; }
+
+/// The directions along which edges commonly lie exactly on one another.
+const IntPoint kGridDirections[] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+
+/// Which line of that direction the point is on, and where on it.
+TRowKey LineKey(IntPoint p, IntPoint direction) {
+  return {direction.X * p.Y - direction.Y * p.X, direction.X * p.X + direction.Y * p.Y};
+}
+
+/// Gives every edge of that direction the vertices that lie on it. Answers whether a vertex is now shared.
+bool SplitEdgesAlong(IntPoint direction, Paths& paths) {
+  const auto key = [direction](IntPoint p) { return LineKey(p, direction); };
+  Path vertices;
+  for (const Path& path : paths) vertices.insert(vertices.end(), path.begin(), path.end());
+  std::ranges::sort(vertices, {}, key);
+  const auto repeats = std::ranges::unique(vertices);
+  bool shared = !repeats.empty();
+  vertices.erase(repeats.begin(), repeats.end());
+  for (Path& path : paths) {
+    Path split;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      const TRowKey from = key(path[i]);
+      const TRowKey to = key(path[(i + 1) % path.size()]);
+      split.push_back(path[i]);
+      if (from.first != to.first || from == to) continue;
+      Path between(std::ranges::upper_bound(vertices, std::min(from, to), {}, key),
+                   std::ranges::lower_bound(vertices, std::max(from, to), {}, key));
+      if (to < from) std::ranges::reverse(between);
+      split.insert(split.end(), between.begin(), between.end());
+    }
+    shared |= split.size() > path.size();
+    path = std::move(split);
+  }
+  return shared;
+}
+
+/// The edges by their starts, without those that are also run the other way.
+TEdges UnpairedEdges(const Paths& paths) {
+  TEdges edges;
+  for (const Path& path : paths) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      const IntPoint next = path[(i + 1) % path.size()];
+      const auto [first, last] = edges.equal_range(RowKey(next));
+      const auto opposite = std::find_if(first, last, [&](const auto& edge) { return edge.second == path[i]; });
+      if (opposite != last) edges.erase(opposite);
+      else edges.emplace(RowKey(path[i]), next);
+    }
+  }
+  return edges;
+}
+
+// Turning left at every choice keeps regions apart that only touch.
+Path TakeLoop(TEdges& edges) {
+  Path loop{{edges.begin()->first.second, edges.begin()->first.first}};
+  for (auto edge = edges.begin();;) {
+    const IntPoint at = edge->second;
+    edges.erase(edge);
+    if (at == loop.front()) return loop;
+    const TPoint2D back = ToPoint(loop.back()) - ToPoint(at);
+    loop.push_back(at);
+    const auto [first, last] = edges.equal_range(RowKey(at));
+    edge = std::ranges::max_element(first, last, {}, [&](const auto& candidate) {
+      return (ToPoint(candidate.second) - ToPoint(at)).AngleFrom(back);
+    });
+  }
+}
+
+// Clipper can leave a seam where two parts of its result abut.
+Paths WithoutSeams(const Paths& solution) {
+  Paths split = solution;
+  bool touching = false;
+  for (const IntPoint direction : kGridDirections) touching |= SplitEdgesAlong(direction, split);
+  if (!touching) return solution;
+  Paths loops;
+  for (TEdges edges = UnpairedEdges(split); !edges.empty();) loops.push_back(TakeLoop(edges));
+  return loops;
+}
+
+Path WithoutStraightCorners(const Path& path) {
+  Path corners;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const IntPoint before = path[(i + path.size() - 1) % path.size()];
+    const IntPoint at = path[i];
+    const IntPoint after = path[(i + 1) % path.size()];
+    const bool straight = std::ranges::any_of(kGridDirections, [&](IntPoint direction) {
+      const ClipperLib::cInt line = LineKey(at, direction).first;
+      return LineKey(before, direction).first == line && LineKey(after, direction).first == line;
+    });
+    if (!straight) corners.push_back(at);
+  }
+  return corners;
+}
+
 // Clipper lets a loop pass through a point twice. Its own cure for that compares every pair of points.
 void AppendSimpleLoops(const Path& path, Paths& loops) {
-  std::map<std::pair<ClipperLib::cInt, ClipperLib::cInt>, std::size_t> positions;
+  std::map<TRowKey, std::size_t> positions;
   Path open;
   for (const IntPoint p : path) {
-    const auto [entry, is_new] = positions.try_emplace({p.X, p.Y}, open.size());
+    const auto [entry, is_new] = positions.try_emplace(RowKey(p), open.size());
     if (is_new) {
       open.push_back(p);
       continue;
     }
     const std::size_t first = entry->second;
     loops.emplace_back(open.begin() + static_cast<std::ptrdiff_t>(first), open.end());
-    for (; open.size() > first + 1; open.pop_back()) positions.erase({open.back().X, open.back().Y});
+    for (; open.size() > first + 1; open.pop_back()) positions.erase(RowKey(open.back()));
   }
   loops.push_back(std::move(open));
 }
@@ -97,10 +195,11 @@ void AssignHoles(TVPolyline2DList holes, TVHPolygonList& polygons) {
 
 TVHPolygonList ToPolygons(const Paths& solution) {
   Paths simple;
-  for (const Path& path : solution) AppendSimpleLoops(path, simple);
+  for (const Path& path : WithoutSeams(solution)) AppendSimpleLoops(path, simple);
   std::vector<std::pair<double, TVPolyline2D>> outers;
   TVPolyline2DList holes;
-  for (const Path& path : simple) {
+  for (const Path& with_splits : simple) {
+    const Path path = WithoutStraightCorners(with_splits);
     if (path.size() < 3) continue;
     TVPolyline2D loop = ToLoop(path);
     const double area = loop.Area();
@@ -138,8 +237,8 @@ Paths Clip(ClipperLib::ClipType operation, const TVPolyline2DList& subject, cons
   return solution;
 }
 
-Paths Fill(const TVPolyline2DList& loops, TFillRule rule = TFillRule::NonZero) {
-  return Clip(ClipperLib::ctUnion, loops, {}, rule);
+Paths Fill(const TVPolyline2DList& loops) {
+  return WithoutSeams(Clip(ClipperLib::ctUnion, loops, {}, TFillRule::NonZero));
 }
 
 // Chords finer than the grid would only add points.
@@ -198,7 +297,7 @@ TVPolyline2DList Intersection(const TVPolyline2DList& subject, const TVPolyline2
   return ToPolygons(Clip(ClipperLib::ctIntersection, subject, clip, rule)).Loops();
 }
 
-TVHPolygonList NormalizePaths(const TVPolyline2DList& loops, TFillRule rule) { return ToPolygons(Fill(loops, rule)); }
+TVHPolygonList NormalizePaths(const TVPolyline2DList& loops, TFillRule rule) { return ToPolygons(Clip(ClipperLib::ctUnion, loops, {}, rule)); }
 
 TVPolyline2DList OffsetRegion(const TVPolyline2DList& loops, double distance, TJoinType join, double arc_step) {
   return ToPolygons(Offset(Fill(loops), distance, join, arc_step, kMiterLimit)).Loops();
@@ -206,7 +305,7 @@ TVPolyline2DList OffsetRegion(const TVPolyline2DList& loops, double distance, TJ
 
 TVPolyline2DList CloseGaps(const TVPolyline2DList& loops, double distance) {
   const Paths grown = Offset(Fill(loops), distance, TJoinType::Miter, kDefaultArcStep, kSharpMiterLimit);
-  return ToPolygons(Offset(grown, -distance, TJoinType::Miter, kDefaultArcStep, kSharpMiterLimit)).Loops();
+  return ToPolygons(Offset(WithoutSeams(grown), -distance, TJoinType::Miter, kDefaultArcStep, kSharpMiterLimit)).Loops();
 }
 
 TVPolyline2DList TPolyOffsetter::OffsetPolyline(const TVPolyline2D& loop, double distance, TJoinType join,

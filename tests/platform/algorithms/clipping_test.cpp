@@ -57,6 +57,27 @@ TEST(Clipping, LoopsThatCrossOrTouchComeApart) {
   EXPECT_EQ(Union({Box(0, 0, 1, 1), Box(1, 0, 2, 1)}).size(), 1U);
 }
 
+TEST(Clipping, AbuttingBoxesLeaveNoSeams) {
+  TRandomOutlines random(10);
+  for (int round = 0; round < 100; ++round) {
+    TVHPolygonList boxes;
+    for (int i = 0; i < 30; ++i) {
+      const double x = std::floor(random.Between(0, 14));
+      const double y = std::floor(random.Between(0, 14));
+      boxes.push_back({Box(x, y, x + std::floor(random.Between(1, 5)), y + std::floor(random.Between(1, 5)))});
+    }
+    if (round % 2 == 1) boxes.Transform({1, -1, 1, 1});
+    const TGeosShape expected = TGeosShape::Polygons(boxes);
+    double length = 0;
+    for (const TVHPolygon& polygon : NormalizePaths(boxes.Loops())) {
+      const TGeosShape piece = TGeosShape::Polygon(polygon);
+      ASSERT_TRUE(piece.IsValid() && expected.Covers(piece)) << round;
+      length += piece.Length();
+    }
+    ASSERT_NEAR(length, expected.Length(), kCoincidence) << round;
+  }
+}
+
 TEST(Clipping, OutlinesWithoutAreaGetABody) {
   for (int degrees = 0; degrees < 360; degrees += 45) {
     const TPoint2D tip = TPoint2D::FromPolar(10, DegToRad(degrees));
