@@ -179,7 +179,7 @@ TLABPolylineList OffsetOpenPath(const TLABPolyline& path, double distance, bool 
 
 // The last resort for pieces that rounding kept from closing up: straight lines, but no lost contour and no gouge.
 TLABPolylineList OffsetAsPolygon(const TLABPolyline& path, double distance, bool grows) {
-  const double safe_distance = distance + 2 * kBezierTolerance;
+  const double safe_distance = distance / std::cos(kDefaultArcStep) + 2 * kBezierTolerance;
   TLABPolylineList result;
   for (TVPolyline2D& loop : TPolyOffsetter::OffsetPolyline(path.Sample(kBezierTolerance),
                                                            grows ? safe_distance : -safe_distance, TJoinType::Round)) {
@@ -200,8 +200,9 @@ TLABPolylineList OffsetClosedPath(const TLABPolyline& path, double distance, boo
     if (outside == grows) loops.push_back(std::move(loop));
   }
   std::ranges::stable_sort(loops, std::greater(), [](const TLABPolyline& loop) { return std::abs(loop.Area()); });
-  if (loops.empty() || loops.front().IsClockwise() == grows) return OffsetAsPolygon(path, distance, grows);
-  return loops;
+  if (!loops.empty() && loops.front().IsClockwise() != grows) return loops;
+  // Mitres can use up a small remainder that round corners leave.
+  return round_corners ? OffsetAsPolygon(path, distance, grows) : OffsetClosedPath(path, distance, true);
 }
 
 TLABPolylineList OffsetCircle(TArc2D circle, double distance) {
