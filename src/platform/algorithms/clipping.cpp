@@ -104,8 +104,10 @@ TEdges UnpairedEdges(const Paths& paths) {
       const IntPoint next = path[(i + 1) % path.size()];
       const auto [first, last] = edges.equal_range(RowKey(next));
       const auto opposite = std::find_if(first, last, [&](const auto& edge) { return edge.second == path[i]; });
-      if (opposite != last) edges.erase(opposite);
-      else edges.emplace(RowKey(path[i]), next);
+      if (opposite != last)
+        edges.erase(opposite);
+      else
+        edges.emplace(RowKey(path[i]), next);
     }
   }
   return edges;
@@ -297,7 +299,9 @@ TVPolyline2DList Intersection(const TVPolyline2DList& subject, const TVPolyline2
   return ToPolygons(Clip(ClipperLib::ctIntersection, subject, clip, rule)).Loops();
 }
 
-TVHPolygonList NormalizePaths(const TVPolyline2DList& loops, TFillRule rule) { return ToPolygons(Clip(ClipperLib::ctUnion, loops, {}, rule)); }
+TVHPolygonList NormalizePaths(const TVPolyline2DList& loops, TFillRule rule) {
+  return ToPolygons(Clip(ClipperLib::ctUnion, loops, {}, rule));
+}
 
 TVPolyline2DList OffsetRegion(const TVPolyline2DList& loops, double distance, TJoinType join, double arc_step) {
   return ToPolygons(Offset(Fill(loops), distance, join, arc_step, kMiterLimit)).Loops();
@@ -305,7 +309,8 @@ TVPolyline2DList OffsetRegion(const TVPolyline2DList& loops, double distance, TJ
 
 TVPolyline2DList CloseGaps(const TVPolyline2DList& loops, double distance) {
   const Paths grown = Offset(Fill(loops), distance, TJoinType::Miter, kDefaultArcStep, kSharpMiterLimit);
-  return ToPolygons(Offset(WithoutSeams(grown), -distance, TJoinType::Miter, kDefaultArcStep, kSharpMiterLimit)).Loops();
+  return ToPolygons(Offset(WithoutSeams(grown), -distance, TJoinType::Miter, kDefaultArcStep, kSharpMiterLimit))
+      .Loops();
 }
 
 TVPolyline2DList TPolyOffsetter::OffsetPolyline(const TVPolyline2D& loop, double distance, TJoinType join,

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/algorithms/clipping.h"
+#include "platform/algorithms/containment.h"
 
 // Two loops are convolved: each edge of one is laid at every corner of the other that turns through its direction,
 // backwards at a concave corner. These edges form cycles, and the number of times they wind around a position is the
@@ -14,7 +15,9 @@ namespace {
 
 // Edges that coincide can come apart on the grid and open false cracks, which this width closes.
 constexpr double kCrackWidth = 2 / kClipScale;
-// Gives a shape without area a body.
+// Rounding to the grid can make points that are this close change places.
+constexpr double kGridNoise = 3 / kClipScale;
+// Closes a slit without width, and gives a shape without area a body.
 constexpr double kHairline = 10 / kClipScale;
 
 using TWindow = std::optional<TRect2D>;
@@ -140,15 +143,29 @@ TVPolyline2DList PolygonFits(const TVHPolygon& moving, const TVHPolygon& contain
   return Difference(LoopsNest(moving.front(), container.front(), window), over_a_hole);
 }
 
-/// Simple, closed loops on the grid, where the sum of two vertices is exact.
-TVHPolygonList Cleaned(const TVHPolygonList& polygons) {
+void DropTinyEdges(TVPolyline2D& loop) {
+  loop.RemoveRepeatedPoints(kGridNoise);
+  while (loop.size() > 1 && loop.back().Equals(loop.front(), kGridNoise)) loop.pop_back();
+  loop.Close();
+}
+
+/// Simple, closed loops on the grid, where the sum of two vertices is exact. The least twist in a loop would falsify
+/// the winding numbers, so a polygon that touches itself is first offset by `repair`.
+TVHPolygonList Cleaned(const TVHPolygonList& polygons, double repair) {
+  const auto is_simple = [](const TVPolyline2D& loop) { return TPolygonBasicAlgo::IsSimple(loop, kGridNoise); };
   TVHPolygonList cleaned;
   for (TVHPolygon polygon : polygons) {
     if (polygon.empty()) continue;
     polygon.SetIsClockwise(false);
-    TVHPolygonList pieces = NormalizePaths(polygon);
-    if (pieces.empty()) pieces = NormalizePaths({TPolyOffsetter::OffsetOutline(polygon.front(), kHairline)});
-    cleaned.insert(cleaned.end(), pieces.begin(), pieces.end());
+    for (TVPolyline2D& loop : polygon) DropTinyEdges(loop);
+    const bool sound = std::ranges::all_of(polygon, is_simple);
+    TVHPolygonList pieces =
+        sound ? NormalizePaths(polygon) : NormalizePaths(OffsetRegion(polygon, repair, TJoinType::Miter));
+    if (pieces.empty()) pieces = NormalizePaths({TPolyOffsetter::OffsetOutline(polygon.front(), repair)});
+    for (TVHPolygon& piece : pieces) {
+      for (TVPolyline2D& loop : piece) DropTinyEdges(loop);
+      cleaned.push_back(std::move(piece));
+    }
   }
   return cleaned;
 }
@@ -175,8 +192,8 @@ TVPolyline2DList InnerFitPolygon(const TVHPolygonList& moving, const TVHPolygonL
 
 TVPolyline2DList TNFPCalculator::CalcNFP(const TVHPolygonList& moving, const TVHPolygonList& fixed, TNfpMode mode,
                                          const std::optional<TRect2D>& window) {
-  if (mode == TNfpMode::Outside) return NoFitPolygon(Cleaned(moving), Cleaned(fixed), window);
-  return InnerFitPolygon(Cleaned(moving), Cleaned(fixed), window);
+  if (mode == TNfpMode::Outside) return NoFitPolygon(Cleaned(moving, kHairline), Cleaned(fixed, kHairline), window);
+  return InnerFitPolygon(Cleaned(moving, kHairline), Cleaned(fixed, -kHairline), window);
 }
 
 TVPolyline2DList TPartsPackNFP::Nfp(const TVPolyline2D& moving, const TVHPolygonList& fixed, TNfpMode mode,

@@ -66,6 +66,20 @@ TEST(NoFitPolygon, ParallelEdgesOpenNoCracks) {
   }
 }
 
+TEST(NoFitPolygon, SlitWithoutWidthDoesNotUpsetIt) {
+  for (double angle = 0.1; angle < 3; angle += 0.1) {
+    TVPolyline2D keyhole{{0, 0},  {20, 0}, {20, 30}, {30, 30}, {30, 20}, {20, 20},
+                         {20, 7}, {20, 0}, {50, 0},  {50, 50}, {0, 50}};
+    TVPolyline2D box = Box(0, 0, 4, 4);
+    keyhole.Rotate(angle);
+    box.Rotate(angle);
+    const TVPolyline2DList fits = TPartsPackNFP::Nfp(box, {TVHPolygon{keyhole}}, TNfpMode::Inside);
+    // The slit itself may or may not survive the grid; it bars an area of 4 by 16.
+    const double barred_by_slit = 46 * 46 - 14 * 14 - TGeosShape::Region(fits).Area();
+    EXPECT_NEAR(barred_by_slit, 32, 32.1) << angle;
+  }
+}
+
 TEST(NoFitPolygon, BoxInAPlateReachesEachCorner) {
   const TVHPolygonList plate{TVHPolygon{Box(0, 0, 100, 50)}};
   const TVPolyline2DList fits = TPartsPackNFP::Nfp(Box(10, 10, 30, 20), plate, TNfpMode::Inside);
