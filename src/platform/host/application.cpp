@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "platform/base/text.h"
+#include "platform/host/http_client.h"
+#include "platform/host/multipart_form.h"
 #include "platform/host/unit_config.h"
 
 namespace sheetnest {
@@ -71,7 +73,11 @@ struct TAppSystem::TState {
   TRegistry<std::shared_ptr<IInterface>> Services;
 };
 
-TAppSystem::TAppSystem() : FState(std::make_unique<TState>()) {}
+TAppSystem::TAppSystem() : FState(std::make_unique<TState>()) {
+  RegisterCreator(IHttpClient::kCreatorName, NewMsHttpClient);
+  RegisterCreator(IMultiPartFormData::kCreatorName, NewMultiPartFormData);
+}
+
 TAppSystem::~TAppSystem() = default;
 
 void TAppSystem::RegisterService(std::string_view guid, std::shared_ptr<IInterface> service) {
