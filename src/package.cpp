@@ -2,6 +2,7 @@
 
 #include "model/messages.h"
 #include "platform/kernel/shape_offsetter.h"
+#include "nesting/cloud_client.h"
 
 namespace sheetnest {
 namespace {
@@ -15,12 +16,14 @@ void InitializePackage() {
   initialized = true;
   RegisterShapeOffsetter();
   RegisterMessageLocale();
+  RegisterCloudClient();
 }
 
 void FinalizePackage() {
   if (!initialized) return;
   initialized = false;
   UnregisterShapeOffsetter();
+  UnregisterCloudClient();
 }
 
 }  // namespace sheetnest
