@@ -1,8 +1,8 @@
 #include "package.h"
 
 #include "model/messages.h"
-#include "platform/kernel/shape_offsetter.h"
 #include "nesting/cloud_client.h"
+#include "platform/kernel/shape_offsetter.h"
 
 namespace sheetnest {
 namespace {

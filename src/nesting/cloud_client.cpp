@@ -154,7 +154,8 @@ bool TCloudEngineRequest::GetNestResult(TJob& job) {
   const bool stop = FStop;
   if (stop) FTerminate = true;
   try {
-    const TJson poll = {{"nest_id", Report().NestId}, {"itera_result", 1}, {"wait_time", stop ? kAskToStop : kAskToGoOn}};
+    const TJson poll = {
+        {"nest_id", Report().NestId}, {"itera_result", 1}, {"wait_time", stop ? kAskToStop : kAskToGoOn}};
     NoteProgress(job, FService.PostJson("/api/olvarin/v3/result", poll));
     return Report().ServerStatus == kServerFinished;
   } catch (const ECloudError& error) {

@@ -56,10 +56,14 @@ void TOnlineTemplate::LoadTemplateFromJson(const TJson& json) {
 }
 
 TJson TOnlineTemplate::ToJson() const {
-  return {{"FMaterialName", TemplateName},       {"FMaterialDesc", Desc},
-          {"FImagePath", ImagePath},             {"FMaterialID", TemplateID},
-          {"FMaterialVersion", MaterialVersion}, {"FTags", Tags},
-          {"FDownloadCount", DownloadCount},     {"FUsageCount", UsageCount}};
+  return {{"FMaterialName", TemplateName},
+          {"FMaterialDesc", Desc},
+          {"FImagePath", ImagePath},
+          {"FMaterialID", TemplateID},
+          {"FMaterialVersion", MaterialVersion},
+          {"FTags", Tags},
+          {"FDownloadCount", DownloadCount},
+          {"FUsageCount", UsageCount}};
 }
 
 TShapeStreamPtr TOnlineShapeTemplate::GetFileStream() {

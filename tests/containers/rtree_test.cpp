@@ -91,8 +91,14 @@ TEST(RTree, StaysShallowAndSelectiveInAnyOrderOfInserts) {
       {"descending", [](int i) { return UnitBox(-i, 0); }},
       {"grid", [](int i) { return UnitBox(i % 300, std::floor(i / 300.0)); }},
       {"identical", [](int) { return UnitBox(0, 0); }},
-      {"points on a line", [&](int i) { return TRect2D::AtPoint({scattered(i), 0}); }},
-      {"upright stretches", [&](int i) { return TRect2D{0, scattered(i), 0, scattered(i) + 1}; }},
+      {"points on a line",
+       [&](int i) {
+         return TRect2D::AtPoint({scattered(i), 0});
+       }},
+      {"upright stretches",
+       [&](int i) {
+         return TRect2D{0, scattered(i), 0, scattered(i) + 1};
+       }},
   };
   for (const auto& [name, box_of] : layouts) {
     TRTree<int> tree;

@@ -19,8 +19,9 @@ THttpResponse NoAnswer(std::string reason) { return {.StatusText = std::move(rea
 bool IsOneLine(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == text.npos; }
 
 bool HasSoundHead(const THttpRequest& request) {
-  return IsOneLine(request.Method) &&
-         std::ranges::all_of(request.Headers, [](const auto& header) { return IsOneLine(header.first + header.second); });
+  return IsOneLine(request.Method) && std::ranges::all_of(request.Headers, [](const auto& header) {
+           return IsOneLine(header.first + header.second);
+         });
 }
 
 /// Null when memory runs out.
@@ -167,7 +168,8 @@ std::optional<std::string> UrlOrigin(const std::string& url) {
   if (!parsed || !IsOneLine(url) || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
   const std::string scheme = UrlPart(parsed.get(), CURLUPART_SCHEME);
   if (!SameText(scheme, "http") && !SameText(scheme, "https")) return {};
-  return UpperCase(scheme + "://" + UrlPart(parsed.get(), CURLUPART_HOST) + ":" + UrlPart(parsed.get(), CURLUPART_PORT));
+  return UpperCase(scheme + "://" + UrlPart(parsed.get(), CURLUPART_HOST) + ":" +
+                   UrlPart(parsed.get(), CURLUPART_PORT));
 }
 
 }  // namespace sheetnest

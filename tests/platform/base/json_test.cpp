@@ -17,7 +17,8 @@ TEST(Json, MalformedAndBottomlessTextsAreNull) {
 TEST(Json, MembersOfAnotherTypeReadAsAbsent) {
   const TJson json = ParseJson(R"({"text": "7", "whole": 3.0, "half": 0.5, "huge": 5000000000, "list": [1]})");
   EXPECT_EQ(JsonInteger(json, "whole"), 3);
-  for (const char* name : {"text", "half", "huge", "list", "missing"}) EXPECT_EQ(JsonInteger(json, name, -1), -1) << name;
+  for (const char* name : {"text", "half", "huge", "list", "missing"})
+    EXPECT_EQ(JsonInteger(json, name, -1), -1) << name;
   EXPECT_EQ(JsonString(json, "half", "none"), "none");
   EXPECT_TRUE(JsonBool(json, "whole", true));
   EXPECT_EQ(JsonFloat(JsonMember(json, "list"), "half", 2), 2);

@@ -23,7 +23,8 @@ TEST(Text, NumbersAreTheWholeTextAndFinite) {
 
 TEST(Text, FormatFillsPlaceholdersOrLeavesAnUnsuitablePattern) {
   EXPECT_EQ(Format("第%d次 %s: %.2f%%", {3, std::string("板"), 71.256}), "第3次 板: 71.26%");
-  EXPECT_EQ(Format("%03d|%-3s|%.6g|%.1f|%d", {7, "a", 0.1, 2, std::size_t{5'000'000'000}}), "007|a  |0.1|2.0|5000000000");
+  EXPECT_EQ(Format("%03d|%-3s|%.6g|%.1f|%d", {7, "a", 0.1, 2, std::size_t{5'000'000'000}}),
+            "007|a  |0.1|2.0|5000000000");
   for (const char* pattern : {"%s", "%n", "%d %d", "50%", "%.", "%*d", "%999999999d", "%1$d"}) {
     EXPECT_EQ(Format(pattern, {1}), pattern);
   }

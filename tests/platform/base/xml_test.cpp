@@ -17,8 +17,8 @@ void Parse(std::string_view text) { std::ignore = TXmlDocument::Parse(text); }
 TEST(Xml, EveryTextReadsBackExactlyAndSavesToTheSameBytes) {
   std::string every_byte;
   for (int c = 0; c < 256; ++c) every_byte += static_cast<char>(c);
-  const std::vector<std::string> texts = {"",    " ",   " \r ",       "\n",           " a\tb\nc ", "a\r\nb",
-                                          "]]>", "]]]", "a]]>b]]>]]", "&amp;&#10;<\"'", "零件",      every_byte};
+  const std::vector<std::string> texts = {"",    " ",          " \r ",           "\n",   " a\tb\nc ", "a\r\nb", "]]>",
+                                          "]]]", "a]]>b]]>]]", "&amp;&#10;<\"'", "零件", every_byte};
   for (const std::string& text : texts) {
     const TXmlDocument document("Root");
     const TXmlNode written = document.Root().NodeNew("Item");

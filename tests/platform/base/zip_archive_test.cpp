@@ -7,7 +7,8 @@
 namespace sheetnest {
 namespace {
 
-const std::vector<TZipEntry> kEntries = {{"parts.xml", std::string(200'000, 'x')}, {"坡口/1", {"a\0b", 3}}, {"empty", ""}};
+const std::vector<TZipEntry> kEntries = {
+    {"parts.xml", std::string(200'000, 'x')}, {"坡口/1", {"a\0b", 3}}, {"empty", ""}};
 
 MATCHER(SameEntry, "") {
   const auto& [a, b] = arg;
@@ -15,7 +16,8 @@ MATCHER(SameEntry, "") {
 }
 
 TEST(Zip, ReadsBackWhatItWrote) {
-  for (const int level : {0, 5}) EXPECT_THAT(ReadZip(WriteZip(kEntries, level)), testing::Pointwise(SameEntry(), kEntries));
+  for (const int level : {0, 5})
+    EXPECT_THAT(ReadZip(WriteZip(kEntries, level)), testing::Pointwise(SameEntry(), kEntries));
   EXPECT_LT(WriteZip(kEntries, 5).size(), 2000U);
   EXPECT_TRUE(ReadZip(WriteZip({}, 5)).empty());
   EXPECT_THROW(std::ignore = WriteZip(std::vector<TZipEntry>{{"a", "1"}, {"a", "2"}}, 5), EFileError);

@@ -62,7 +62,7 @@ TEST(Application, LocaleProceduresRunForEachLocaleAlsoWhenRegisteredLate) {
 TEST(LocaleResource, ReadsSectionsQuotesAndEscapes) {
   const TKvLocaleResource locale(
       "\xEF\xBB\xBF[Texts]\r\n Sum = a=b \r\n;Hidden=x\nPadded=\" x \"\nLines=a\\nb\\\\n\\q\nBlank=\n[Other]\nElse=y");
-  const std::pair<const char*, const char*> cases[] = {{"SUM", "a=b"}, {"Padded", " x "},  {"Lines", "a\nb\\n\\q"},
+  const std::pair<const char*, const char*> cases[] = {{"SUM", "a=b"}, {"Padded", " x "},   {"Lines", "a\nb\\n\\q"},
                                                        {"Blank", ""},  {";Hidden", "kept"}, {"Else", "kept"}};
   for (const auto& [key, expected] : cases) {
     std::string text = "kept";
