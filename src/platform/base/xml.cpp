@@ -162,6 +162,14 @@ std::vector<TXmlNode> TXmlNode::Elements(std::string_view name) const {
   return elements;
 }
 
+std::vector<std::pair<std::string_view, std::string>> TXmlNode::Attributes() const {
+  std::vector<std::pair<std::string_view, std::string>> attributes;
+  for (const pugi::xml_attribute attribute : Wrap(FElement).attributes()) {
+    attributes.emplace_back(attribute.name(), Unescape(attribute.value()));
+  }
+  return attributes;
+}
+
 bool TXmlNode::HasAttribute(std::string_view name) const { return !FindAttribute(FElement, name).empty(); }
 
 std::string TXmlNode::ReadString(std::string_view name, std::string_view absent) const {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace sheetnest {
@@ -25,6 +26,8 @@ class TXmlNode {
   /// The child elements of that name, in any letter case.
   [[nodiscard]] std::vector<TXmlNode> Elements(std::string_view name) const;
 
+  /// Names and values, in order.
+  [[nodiscard]] std::vector<std::pair<std::string_view, std::string>> Attributes() const;
   [[nodiscard]] bool HasAttribute(std::string_view name) const;
   [[nodiscard]] std::string ReadString(std::string_view name, std::string_view absent = {}) const;
   [[nodiscard]] int ReadInteger(std::string_view name, int absent = 0) const;

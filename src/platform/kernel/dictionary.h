@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -55,14 +57,24 @@ class TWyxDictionary : public TWyxObject {
   virtual void Deleting(TWyxObject& /*item*/) {}
 
  private:
+  friend class TWyxNamedDictionary;
+
   TItems FItems;
   std::unordered_set<const TWyxObject*> FMembers;
+  /// Stays false for as long as items are only appended and keep their names.
+  std::shared_ptr<bool> FNamesOutOfDate = std::make_shared<bool>(false);
 };
 
 class TWyxNamedDictionary : public TWyxDictionary {
  public:
   /// The first live item of that name, in any letter case; null when there is none.
   [[nodiscard]] TWyxNamedObject* GetByName(std::string_view name) const;
+
+ private:
+  void UpdateNameIndex() const;
+
+  mutable std::unordered_map<std::string, std::vector<TWyxNamedObject*>> FByName;
+  mutable std::size_t FIndexedCount = 0;
 };
 
 }  // namespace sheetnest

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/kernel/attached_data.h"
@@ -45,6 +46,8 @@ class TCADDocument : public TWyxObject {
   [[nodiscard]] TUnidentifiedDataManager& GetUnidentifiedDataManager() { return FAttachedData; }
   /// Null when no object of the document has that handle.
   [[nodiscard]] TWyxObject* ObjectByHandle(int handle) const;
+  /// Keeps new objects off every handle that the element names, at any depth, in an attribute ending in "Handle".
+  void ReserveHandles(TXmlNode node);
   [[nodiscard]] bool IsInState(TState state) const;
 
   /// What the file says it holds: "NestResult" for a cut file of a sheet, "Plate" for a remnant; else empty.
@@ -66,7 +69,7 @@ class TCADDocument : public TWyxObject {
   void AddBlocks(TWyxCADBlockTable& blocks);
   /// Removes the blocks that no live insert of any portion reaches.
   void RemoveNonuseBlocks();
-  /// Counts, at any depth, how often the shapes refer to each block.
+  /// Counts the live inserts of each block, at any depth. The shapes of a block are looked through once.
   using TBlockReferences = std::unordered_map<const TWyxBlock*, int>;
   static void ResolveShapes(const TWyxShapes& shapes, TBlockReferences& references);
   /// Keeps the group numbers of these texts apart from those of every text checked before.
@@ -106,7 +109,32 @@ class TCADDocument : public TWyxObject {
  private:
   friend class TWyxObject;
 
-  std::unordered_map<int, TWyxObject*> FObjects;
+  struct THandleHolder {
+    TWyxObject* Object = nullptr;
+    int LoadCount = 0;  ///< `FLoadCount` when the object got the handle.
+  };
+
+  /// Gives the object that handle when it is free, else a new one.
+  void Register(TWyxObject& object, int handle);
+  void Unregister(const TWyxObject& object);
+  /// Gives an object of the document the handle that it has read, unless another one has read it before.
+  void ClaimHandle(TWyxObject& object, int handle);
+  [[nodiscard]] int NewHandle();
+  [[nodiscard]] int HandleSeedForFile() const;
+
+  /// The model and the items of every table.
+  [[nodiscard]] std::vector<TWyxDocPortion*> AllPortions() const;
+  [[nodiscard]] std::string LoadContent(const std::function<std::string()>& read);
+  void FinishLoading();
+
+  std::unordered_map<int, THandleHolder> FObjects;
+  int FNextHandle = 1;
+  mutable int FHandleSeed = 0;
+  int FLoadCount = 0;
+  bool FLoading = false;
+  bool FClearing = false;
+  std::unordered_set<int> FTextGroups;
+  int FNextTextGroup = 1;
   std::shared_ptr<TWyxDocPortion> FModel;
   std::shared_ptr<TWyxCADBlockTable> FBlocks;
   std::shared_ptr<TWyxTechParam> FTechParam;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +52,8 @@ class TGsNode : public TWyxObject {
   friend class TGsTopNode;
 
   TLink<TGsTopNode> FParent;
+  std::list<std::shared_ptr<TGsNode>>::iterator FPlace;
+  int FPosition = -1;
 };
 
 /// The node of a shape that is cut on its own. It is erased and restored with the shape.
@@ -64,6 +67,11 @@ class TGsShapeNode : public TGsNode {
   [[nodiscard]] bool GetSelected() const override { return FShape->GetSelected(); }
   void SetSelected(bool selected) override { FShape->SetSelected(selected); }
   void CheckErase() override;
+  /// Whether the shape has been linked to another node since, which then cuts it in place of this one.
+  [[nodiscard]] bool IsSuperseded() const;
+  void ExportPathTo(TWyxShapes& paths, bool is_ori_shape) override;
+  [[nodiscard]] bool CanExport(int param) const override;
+  [[nodiscard]] bool CanSaveToFile() const override;
 
  private:
   std::shared_ptr<TWyxShape> FShape;
@@ -78,9 +86,9 @@ class TGsTopNode : public TWyxObject {
   [[nodiscard]] TWyxShapes* GetShapes() const { return FShapes; }
 
   /// Erased nodes included.
-  [[nodiscard]] int GetSubCount() const { return static_cast<int>(FNodes.size()); }
+  [[nodiscard]] int GetSubCount() const { return static_cast<int>(FOrder.size()); }
   [[nodiscard]] TGsNode& GetSubNode(int index) const;
-  [[nodiscard]] const std::vector<std::shared_ptr<TGsNode>>& SubNodes() const { return FNodes; }
+  [[nodiscard]] const std::vector<std::shared_ptr<TGsNode>>& SubNodes() const;
   /// The position, from 0; -1 for a node that is not here. Constant time between two changes of the order.
   [[nodiscard]] int GetNodeID(const TGsNode* node) const;
   /// The node before it, erased or not; null for the first.
@@ -89,6 +97,7 @@ class TGsTopNode : public TWyxObject {
   /// Appends; a node that is here already stays where it is.
   void Add(std::shared_ptr<TGsNode> node);
   void Remove(TGsNode& node);
+  // Each takes constant time for a node, and throws `EListError` for one that is not here.
   void MoveFirst(TGsNode& node);
   void MoveLast(TGsNode& node);
   /// After null means first.
@@ -103,9 +112,28 @@ class TGsTopNode : public TWyxObject {
  private:
   friend class TWyxShapes;
 
+  using TOrder = std::list<std::shared_ptr<TGsNode>>;
+
+  // These change the order without telling the list.
+  void Append(std::shared_ptr<TGsNode> node);
+  void Detach(TGsNode& node);
+  void DetachNodesOf(const TWyxShape& shape);
+  void DetachAll();
+  /// False when the node stands there already.
+  bool MoveBefore(TGsNode& node, TOrder::iterator place);
+  bool MoveToEnd(const std::vector<TGsNode*>& nodes);
+
+  [[nodiscard]] TOrder::iterator PlaceOf(const TGsNode& node) const;
+  /// The node of this order by which the shape is cut, or null.
+  [[nodiscard]] TGsNode* NodeOf(const TWyxShape& shape) const;
+  void NotifyReordered() const;
+
   TWyxShapes* FShapes = nullptr;
-  std::vector<std::shared_ptr<TGsNode>> FNodes;
-  mutable std::unordered_map<const TGsNode*, int> FPositions;
+  TOrder FOrder;
+  std::unordered_multimap<const TWyxShape*, TGsNode*> FShapeNodes;
+  /// `FOrder` by position, rebuilt by the first reading after a change.
+  mutable std::vector<std::shared_ptr<TGsNode>> FNodes;
+  mutable bool FNumbered = true;
 };
 
 }  // namespace sheetnest

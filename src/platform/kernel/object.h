@@ -112,6 +112,8 @@ class TWyxObject : public std::enable_shared_from_this<TWyxObject> {
   /// Reads "Handle", the flags and the attached data.
   virtual void LoadFromXmlNode(TXmlNode node);
   virtual void SaveToXmlNode(TXmlNode node) const;
+  /// Whether a child element is one of those that `TWyxObject::SaveToXmlNode` writes, and so no item of a table.
+  [[nodiscard]] static bool IsAttachedDataNode(TXmlNode child);
 
  protected:
   /// A default object of this very class. `Clone` throws when a class has forgotten to override it.
@@ -144,7 +146,11 @@ class TWyxNamedObject : public TWyxObject {
   [[nodiscard]] std::shared_ptr<TWyxObject> NewOfSameClass() const override;
 
  private:
+  friend class TWyxNamedDictionary;
+
   std::string FName;
+  /// The "out of date" marks of the name indexes that list it.
+  std::vector<std::weak_ptr<bool>> FNameWatchers;
 };
 
 template <class T, class... Args>

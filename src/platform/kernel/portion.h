@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "platform/base/guid.h"
@@ -73,6 +74,9 @@ class TWyxDocPortion : public TWyxNamedObject, public IShapesOwner {
   void ShapeAdded(TWyxShape& shape) override;
   void ShapeRemoved(TWyxShape& shape) override;
   void ShapeChanged(TWyxShape& shape, TShapeChange change) override;
+  void OrderChanged() override;
+  void BeginShapesUpdate() final { BeginUpdate(); }
+  void EndShapesUpdate() final { EndUpdate(); }
 
   void SetDocument(TCADDocument* document) override;
   void AssignTo(TWyxObject& dest) const override;
@@ -82,6 +86,7 @@ class TWyxDocPortion : public TWyxNamedObject, public IShapesOwner {
 
  protected:
   [[nodiscard]] std::shared_ptr<TWyxObject> NewOfSameClass() const override;
+  void CountChange();
 
   mutable TGUID FVerID;
   mutable TPoint2D FHomeRef;

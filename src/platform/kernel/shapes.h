@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "platform/kernel/shape.h"
 
 namespace sheetnest {
+
+class TWyxBlock;
 
 /// What a shape list tells the portion or insert that it belongs to.
 class IShapesOwner {
@@ -19,6 +22,12 @@ class IShapesOwner {
   /// A live shape has left or was erased.
   virtual void ShapeRemoved(TWyxShape& shape) = 0;
   virtual void ShapeChanged(TWyxShape& shape, TShapeChange change) = 0;
+  virtual void OrderChanged() {}
+  // These bracket the notifications of one operation on many shapes.
+  virtual void BeginShapesUpdate() {}
+  virtual void EndShapesUpdate() {}
+  /// The block that the shapes are part of, directly or through inserts; null for none.
+  [[nodiscard]] virtual const TWyxBlock* EnclosingBlock() const { return nullptr; }
 
  protected:
   ~IShapesOwner() = default;
@@ -54,6 +63,8 @@ class TWyxShapes {
     }
     return live;
   }
+  /// The live shapes in the order in which they are exported.
+  [[nodiscard]] std::vector<TWyxShape*> LiveInCutOrder() const;
   [[nodiscard]] bool Contains(const TWyxShape& shape) const { return FMembers.contains(&shape); }
   [[nodiscard]] int IndexOf(const TWyxShape& shape) const;
   /// Null when no shape of this list, live or erased, has that handle.
@@ -62,7 +73,8 @@ class TWyxShapes {
   [[nodiscard]] TRect2D GetBoundBox() const;
 
   /// Appends, unless the shape is here already. Where this becomes its home it gets a node at the end of the order,
-  /// except when it is linked to a node of this order already.
+  /// except when it is linked to a node of this order already. Throws `EGraphics` for an insert by which a block would
+  /// contain itself.
   void Add(std::shared_ptr<TWyxShape> shape);
   /// Appends without ever becoming the home: the way of exports.
   void Hold(std::shared_ptr<TWyxShape> shape);
@@ -77,6 +89,7 @@ class TWyxShapes {
 
   [[nodiscard]] TCADDocument* GetDocument() const { return FDocument.Get(); }
   void SetDocument(TCADDocument* document);
+  [[nodiscard]] IShapesOwner* GetOwner() const { return FOwner; }
 
   [[nodiscard]] TGsTopNode& GetTopNode() const;
   /// Whether exports follow the top node rather than the list. Set for a list with an owner.
@@ -86,7 +99,8 @@ class TWyxShapes {
   [[nodiscard]] TWyxShapeList SequenceSave() const;
   /// Makes the given order that of the list and of the nodes. Shapes that it leaves out follow.
   void SequenceLoad(const TWyxShapeList& order);
-  void ExportPathTo(TWyxShapes& paths) const;
+  /// Shapes that no node of this order stands for follow the nodes.
+  void ExportPathTo(TWyxShapes& paths, bool selected_only = false) const;
 
   /// Writes the shapes that can be saved, and their order, into the element.
   void SaveToXmlNode(TXmlNode node) const;
@@ -95,14 +109,34 @@ class TWyxShapes {
   void LoadFromXmlNode(TXmlNode node);
 
  private:
+  friend class TGsTopNode;
   friend class TWyxShape;
+  class TOrderReader;
+
   // For a shape whose home this is.
   void NotifyErased(TWyxShape& shape);
   void NotifyRestored(TWyxShape& shape);
   void NotifyChanged(TWyxShape& shape, TShapeChange change);
+  void NotifyReordered();
+
+  /// False for a shape that is here already.
+  bool Enlist(const std::shared_ptr<TWyxShape>& shape, int index);
+  /// False when the shape keeps the home that it has.
+  bool BecomeHomeOf(TWyxShape& shape);
+  void GiveNode(TWyxShape& shape, const TWyxShape* after);
+  void Release(TWyxShape& shape);
+  void Replace(int index, const std::shared_ptr<TWyxShape>& replacement);
+  void NotifyAdded(TWyxShape& shape);
+  void TakeContentOf(TWyxShapes& other) noexcept;
+  void Abandon() noexcept;
+  [[nodiscard]] TGsNode* NodeOf(const TWyxShape& shape) const;
+  void SaveOrder(TXmlNode node, const std::vector<const TWyxShape*>& saved) const;
 
   TWyxShapeList FItems;
-  std::unordered_set<const TWyxShape*> FMembers;
+  /// With the index that each had when it was last looked for.
+  mutable std::unordered_map<const TWyxShape*, int> FMembers;
+  /// While a node reads its element: the shapes that it has asked for.
+  std::vector<TWyxShape*>* FLookedUp = nullptr;
   mutable std::shared_ptr<TGsTopNode> FTopNode;
   TLink<TCADDocument> FDocument;
   IShapesOwner* FOwner = nullptr;
@@ -117,7 +151,7 @@ struct TShapeListNames {
 
 /// Appends a child element that holds the list, chosen by the list's document.
 void WriteShapeList(TXmlNode parent, const TWyxShapes& shapes, TShapeListNames names = {});
-/// Leaves the list alone when there is no such child.
+/// Leaves the list alone when there is no such child. A packed list without a filer to read it is an `EFileError`.
 void ReadShapeList(TXmlNode parent, TWyxShapes& shapes, TShapeListNames names = {});
 
 }  // namespace sheetnest
