@@ -1,0 +1,99 @@
+#include "platform/kernel/point_shape.h"
+#include "platform/kernel/text_shape.h"
+#include "support/curve_cases.h"
+
+namespace sheetnest {
+namespace {
+
+TEST(Curve, AParameterNamesTheSamePlaceInEveryPose) {
+  for (const auto& curve : CurvesOfEveryClass()) {
+    for (const TPose& pose : Poses()) {
+      SCOPED_TRACE(curve->GetFilerName() + ", " + pose.Name);
+      const auto copy = CloneOf(*curve);
+      (void)copy->GetBoundBox();
+      Repose(*copy, pose);
+      EXPECT_TRUE(copy->GetBoundBox().Equals(pose.Of(curve->GetPath()).GetBound()));
+      EXPECT_EQ(copy->GetIsClockWise() == curve->GetIsClockWise(), pose.Sense() > 0);
+      for (const double share : {0.0, 0.15, 0.6, 0.95}) {
+        const TPoint2D place = copy->EvalPoint((pose.Reversed ? 1 - share : share) * copy->GetEndParam());
+        EXPECT_TRUE(SamePoint(place, pose.Matrix.Apply(curve->EvalPoint(share * curve->GetEndParam()))));
+      }
+    }
+  }
+}
+
+TEST(Curve, PiecesKeepClassStyleAndSenseButNoTechnology) {
+  for (const auto& curve : CurvesOfEveryClass()) {
+    SCOPED_TRACE(curve->GetFilerName());
+    GiveTechnology(*curve);
+    curve->SetChannelPort(7);
+    const double a = 0.2 * curve->GetEndParam();
+    const double b = 0.3 * curve->GetEndParam();
+    const auto piece = curve->SubCurve(a, b);
+    EXPECT_EQ(piece->GetFilerName(), As<TWyxCircle>(curve) ? "Arc" : curve->GetFilerName());
+    EXPECT_EQ(piece->GetChannelPort(), 7);
+    EXPECT_EQ(piece->GetIsClockWise(), curve->GetIsClockWise());
+    EXPECT_TRUE(piece->IsFill());
+    EXPECT_TRUE(piece->GetMiconList().empty() && !piece->CompensationPath() && !piece->GetLeadIn().IsActive());
+    EXPECT_FALSE(curve->SubCurve(a, a));
+
+    const auto rest = curve->SubCurve(b, a);
+    const TWyxCurveList split = curve->SplitAt(a);
+    ASSERT_EQ(rest != nullptr, curve->GetIsClosed());
+    ASSERT_EQ(split.size(), rest ? 1U : 2U);
+    EXPECT_TRUE(SamePoint(split.front()->GetEndPoint(), curve->EvalPoint(a)));
+    EXPECT_TRUE(SamePoint(split.back()->GetStartPoint(), curve->EvalPoint(a)));
+    if (!rest) continue;
+    EXPECT_NEAR(piece->GetCurveLength() + rest->GetCurveLength(), curve->GetCurveLength(), 1e-6);
+    EXPECT_NEAR(split[0]->GetPath().Area(), curve->GetPath().Area(), 1e-6);
+  }
+}
+
+TEST(Curve, UnequalScalesReplaceACircleAndCarryItsTechnology) {
+  const auto circle = New<TWyxCircle>(Org2D, 10.0);
+  circle->SetPathStartParam(0.25);
+  circle->AddMicroConnect(0.5, 1);
+  const TMatrix2D stretch = TMatrix2D().Scale(2, -1);
+  const auto result = circle->TransformBy(stretch);
+  const auto& ellipse = Cast<TWyxPolyBezier>(result);
+  EXPECT_TRUE(SamePoint(ellipse.GetPathStart(), {0, -10}));
+  EXPECT_TRUE(SamePoint(ellipse.EvalPoint(ellipse.GetMiconList().at(0).StartParam), {-20, 0}));
+  EXPECT_THROW(circle->Transform(stretch), EGraphics);
+  EXPECT_TRUE(circle->GetBoundBox().Equals({-10, -10, 10, 10}));
+}
+
+TEST(LwPolyline, AppendingBridgesGapsAndHoldsAFullCircle) {
+  const auto polyline = New<TWyxLwPolyline>();
+  polyline->AddLine({0, 0}, {10, 0});
+  polyline->AddArc({{10, 2}, 2, -kPi / 2, kTwoPi});
+  polyline->ConnectWith(*New<TWyxLine>(TPoint2D{10, -5}, Org2D));
+  EXPECT_FALSE(polyline->GetClosedFlag());
+  EXPECT_TRUE(polyline->CheckClosed());
+  EXPECT_TRUE(polyline->GetClosedFlag());
+  EXPECT_EQ(polyline->GetPointCount(), polyline->GetSemgentCount());
+  EXPECT_NEAR(polyline->GetCurveLength(), 15 + 4 * kPi + std::hypot(10, 5), 1e-9);
+}
+
+TEST(Text, ExtentFollowsTheMetricsAndThePose) {
+  const auto text = New<TWyxText>("A1\n零件B", TPoint2D{100, 50}, 10.0);
+  EXPECT_TRUE(text->GetBoundBox().Equals({100, 35, 126, 60}));
+  for (const TPose& pose : Poses()) {
+    const auto copy = CloneOf(*text);
+    Repose(*copy, pose);
+    EXPECT_TRUE(copy->GetBoundBox().Equals(pose.Matrix.Apply(text->GetBoundBox()))) << pose.Name;
+    EXPECT_EQ(copy->IsMirrored(), pose.Matrix.IsMirroring());
+    EXPECT_EQ(copy->GetTextHeight(), 10);
+  }
+  EXPECT_TRUE(New<TWyxText>(" \n")->IsTrivial(0));
+}
+
+TEST(Countersink, TakesTheRoomOfItsRimAndCutsOnlyItsHole) {
+  const auto countersink = New<TWyxCountersink>(TPoint2D{1, 1}, 5.0, 2.0);
+  countersink->Transform(TMatrix2D().Scale(2, 2));
+  EXPECT_TRUE(countersink->GetBoundBox().Equals({-8, -8, 12, 12}));
+  ASSERT_EQ(CutOf(*countersink).size(), 1U);
+  EXPECT_NEAR(CutOf(*countersink)[0].CurveLength(), 8 * kPi, 1e-9);
+}
+
+}  // namespace
+}  // namespace sheetnest
