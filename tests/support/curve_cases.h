@@ -38,7 +38,8 @@ inline void GiveTechnology(TWyxCurve& curve) {
   curve.SetLeadParam(0.37 * curve.GetEndParam(), lead, lead);
   curve.SetRingSetting(100);
   curve.AddMicroConnect(0.14 * curve.GetEndParam(), 0.8);
-  curve.AddMicroConnect(0.71 * curve.GetEndParam(), 1.5, {.Kind = 2, .Flags = 0x80000001, .ExtraData = R"({"a":"<&>"})"});
+  curve.AddMicroConnect(0.71 * curve.GetEndParam(), 1.5,
+                        {.Kind = 2, .Flags = 0x80000001, .ExtraData = R"({"a":"<&>"})"});
 }
 
 }  // namespace sheetnest

@@ -20,7 +20,9 @@ class TPathDice {
  public:
   explicit TPathDice(unsigned seed) : FEngine(seed) {}
 
-  double Between(double low, double high) { return low + (high - low) * static_cast<double>(FEngine()) / FEngine.max(); }
+  double Between(double low, double high) {
+    return low + (high - low) * static_cast<double>(FEngine()) / FEngine.max();
+  }
   TPoint2D PointIn(const TRect2D& box) { return {Between(box.XMin, box.XMax), Between(box.YMin, box.YMax)}; }
 
   /// A simple counter-clockwise loop of lines, arcs and, if wanted, Bezier segments, within `size` of the origin.
@@ -35,7 +37,9 @@ class TPathDice {
     TLABPolyline loop;
     for (int i = 0; i < kCorners; ++i) {
       const TLine2D chord = corners.Line(i);
-      const auto beside = [&](double t) { return chord.EvalPoint(t) + chord.Vector().TurnedLeft() * Between(-0.15, 0.15); };
+      const auto beside = [&](double t) {
+        return chord.EvalPoint(t) + chord.Vector().TurnedLeft() * Between(-0.15, 0.15);
+      };
       if (beziers && i % 3 == 2) {
         loop.emplace_back(TBezierSegment2D{chord.StartPoint, beside(0.2), beside(0.6), chord.EndPoint});
       } else {

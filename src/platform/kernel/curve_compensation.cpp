@@ -47,6 +47,7 @@ double TWyxCurve::CalcCompensationSize() const {
 }
 
 TWyxCurve::TCompensation TWyxCurve::Compensate() const {
+  if (IsTrivial(kCoincidence)) return {};
   const TLABPolyline& path = GetPath();
   const double to_right = GetIsClockWise() ? -CalcCompensationSize() : CalcCompensationSize();
   const bool simple = IsOneLineOrArc(path);

@@ -11,13 +11,17 @@ TLABSegline ReadArcSegment(TXmlNode node, TPoint2D start, TPoint2D end) {
   // The radius of a nearly flat arc exceeds every coordinate; it is the length that is bounded.
   constexpr double kMaxRadius = kMaxCoordinate * kMaxCoordinate;
   constexpr double kEndTolerance = 1e-3;
+  constexpr double kCenterRounding = 1e-9;
   const double radius = CheckStoredRange("Radius", node.ReadFloat("Radius"), 0, kMaxRadius);
   const double start_angle = ReadAngle(node, "StartAngle");
-  const TArc2D arc{start - TPoint2D::FromPolar(radius, start_angle), radius, start_angle, ReadSweep(node)};
+  const TArc2D arc{{node.ReadFloat("CenterX"), node.ReadFloat("CenterY")}, radius, start_angle, ReadSweep(node)};
   CheckStoredRange("Radius", arc.CurveLength(), 0, kTwoPi * kMaxCoordinate);
   const double half_sweep = arc.SweepAngle / 2;
   const TPoint2D chord = TPoint2D::FromPolar(2 * radius * std::sin(half_sweep), start_angle + half_sweep).TurnedLeft();
-  if (!end.Equals(start + chord, kEndTolerance)) throw EFileError("An arc does not reach its end point");
+  if (!start.Equals(arc.StartPoint(), kEndTolerance + kCenterRounding * radius) ||
+      !end.Equals(start + chord, kEndTolerance)) {
+    throw EFileError("An arc does not reach its end points");
+  }
   return {arc, start, end};
 }
 
@@ -63,6 +67,8 @@ void WriteSegments(TXmlNode node, const TLABPolyline& path) {
     const TXmlNode item = node.NodeNew("Segment");
     TXmlNodeHelper::WritePoint(item, "Start", segment.StartPoint());
     if (segment.IsArc()) {
+      item.WriteFloat("CenterX", segment.Arc().Center.X);
+      item.WriteFloat("CenterY", segment.Arc().Center.Y);
       item.WriteFloat("Radius", segment.Arc().Radius);
       item.WriteFloat("StartAngle", segment.Arc().StartAngle);
       item.WriteFloat("SweepAngle", segment.Arc().SweepAngle);

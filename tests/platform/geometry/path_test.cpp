@@ -19,13 +19,14 @@ TEST(Path, MeasuresMatchClosedFormsFromAPinholeToACoil) {
     TPoint2D Centroid;
   };
   // The Bezier segment is the parabola y = 1 - x^2.
-  const std::vector<TCase> cases{
-      {{TCircle2D{{1, 2}, 0.005}.ToArc()}, kPi * 0.005 * 0.005, kPi * 0.01, {1, 2}},
-      {Slot(0.01, 0.005), 1e-4 + kPi * 0.005 * 0.005, 0.02 + kPi * 0.01, {0.005, 0}},
-      {Slot(600000, 750), 9e8 + kPi * 750 * 750, 1200000 + kPi * 1500, {300000, 0}},
-      {{TArc2D{{}, 3, 0, kPi}}, kPi * 4.5, kPi * 3, {0, 4 / kPi}},
-      {{TBezierSegment2D{{1, 0}, {1.0 / 3, 4.0 / 3}, {-1.0 / 3, 4.0 / 3}, {-1, 0}}},
-       4.0 / 3, std::sqrt(5) + std::asinh(2) / 2, {0, 0.4}}};
+  const std::vector<TCase> cases{{{TCircle2D{{1, 2}, 0.005}.ToArc()}, kPi * 0.005 * 0.005, kPi * 0.01, {1, 2}},
+                                 {Slot(0.01, 0.005), 1e-4 + kPi * 0.005 * 0.005, 0.02 + kPi * 0.01, {0.005, 0}},
+                                 {Slot(600000, 750), 9e8 + kPi * 750 * 750, 1200000 + kPi * 1500, {300000, 0}},
+                                 {{TArc2D{{}, 3, 0, kPi}}, kPi * 4.5, kPi * 3, {0, 4 / kPi}},
+                                 {{TBezierSegment2D{{1, 0}, {1.0 / 3, 4.0 / 3}, {-1.0 / 3, 4.0 / 3}, {-1, 0}}},
+                                  4.0 / 3,
+                                  std::sqrt(5) + std::asinh(2) / 2,
+                                  {0, 0.4}}};
   for (const TCase& c : cases) {
     for (const TPose& pose : Poses()) {
       SCOPED_TRACE(testing::Message() << pose.Name << ", area " << c.Area);
@@ -129,9 +130,8 @@ TEST(Path, DirectionsAtACornerPassOverRepeatedPointsAndTheSeam) {
 }
 
 TEST(Path, BezierSegmentsBecomeTangentArcsWithinTheTolerance) {
-  const std::vector<TBezierSegment2D> curves{{{0, 0}, {30, 40}, {60, -40}, {90, 0}},
-                                             {{0, 0}, {0, 0}, {50, 50}, {100, 0}},
-                                             {{0, 0}, {20, 0}, {0, 20}, {0, 0}}};
+  const std::vector<TBezierSegment2D> curves{
+      {{0, 0}, {30, 40}, {60, -40}, {90, 0}}, {{0, 0}, {0, 0}, {50, 50}, {100, 0}}, {{0, 0}, {20, 0}, {0, 20}, {0, 0}}};
   for (const TBezierSegment2D& curve : curves) {
     const TLABPolyline arcs = TLABPolyline{curve}.Bezier2Arcs(0.001);
     EXPECT_LT(arcs.size(), 80U);

@@ -40,7 +40,8 @@ TEST(Segment, ContactsAreFoundOnceInEveryPose) {
       const auto hits = pose.Of({c.A})[0].Intersect(pose.Of({c.B})[0]);
       EXPECT_EQ(hits.size(), c.Points.size());
       for (const TPoint2D p : c.Points) {
-        EXPECT_TRUE(std::ranges::any_of(hits, [&](const auto& hit) { return hit.Point.Equals(pose.Matrix.Apply(p), 1e-5); }));
+        EXPECT_TRUE(
+            std::ranges::any_of(hits, [&](const auto& hit) { return hit.Point.Equals(pose.Matrix.Apply(p), 1e-5); }));
       }
     }
   }

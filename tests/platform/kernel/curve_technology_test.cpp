@@ -64,8 +64,19 @@ TEST(Compensation, SimpleCurvesKeepTheirClass) {
 }
 
 TEST(Compensation, BothEndsOfAHoleAreCutWhenItsNeckIsNarrowerThanTheKerf) {
-  const auto hole = New<TWyxLwPolyline>(TVPolyline2D{{0, 0}, {10, 0}, {10, 5}, {20, 5}, {20, 0}, {40, 0}, {40, 10},
-      {20, 10}, {20, 5.2}, {10, 5.2}, {10, 10}, {0, 10}, {0, 0}});
+  const auto hole = New<TWyxLwPolyline>(TVPolyline2D{{0, 0},
+                                                     {10, 0},
+                                                     {10, 5},
+                                                     {20, 5},
+                                                     {20, 0},
+                                                     {40, 0},
+                                                     {40, 10},
+                                                     {20, 10},
+                                                     {20, 5.2},
+                                                     {10, 5.2},
+                                                     {10, 10},
+                                                     {0, 10},
+                                                     {0, 0}});
   hole->SetToolCompensation(0.5, 0, kCompensateByFill);
   const TLABPolylineList cut = CutOf(*hole);
   ASSERT_EQ(cut.size(), 2U);
@@ -79,7 +90,8 @@ TEST(Leads, LieInTheScrapAndJoinTheContour) {
     for (const TWyxLeadParam& lead : leads) {
       for (const double start : {0.0, 1.5, 3.0}) {
         for (const TPose& pose : Poses()) {
-          SCOPED_TRACE(testing::Message() << pose.Name << ", fill " << fill << ", start " << start << ", " << lead.Angle);
+          SCOPED_TRACE(testing::Message()
+                       << pose.Name << ", fill " << fill << ", start " << start << ", " << lead.Angle);
           const auto square = Square(fill);
           square->SetLeadParam(start, lead, lead);
           square->SetToolCompensation(0.1, 0, kCompensateByFill);

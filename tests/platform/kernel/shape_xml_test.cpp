@@ -11,7 +11,9 @@ std::string Saved(const TWyxShape& shape) {
   return xml.ToString();
 }
 
-std::shared_ptr<TWyxShape> Loaded(std::string_view text) { return TWyxShape::FromXmlNode(TXmlDocument::Parse(text).Root()); }
+std::shared_ptr<TWyxShape> Loaded(std::string_view text) {
+  return TWyxShape::FromXmlNode(TXmlDocument::Parse(text).Root());
+}
 
 TWyxShapeList ShapesOfEveryClass() {
   const auto text = New<TWyxText>(" 零件 <1>\r\n\tA", TPoint2D{1, 2}, 3.5);
@@ -60,7 +62,7 @@ TEST(ShapeXml, AbsurdNumbersAreRefused) {
            R"(<Circle Radius="nan"/>)",
            R"(<Arc Radius="1" SweepAngle="1e9"/>)",
            R"(<LwPolyline><Vertex X="0" Bulge="1e9"/><Vertex X="1000"/></LwPolyline>)",
-           R"(<PolyBezier><Segment Radius="5" SweepAngle="1"><End X="90"/></Segment></PolyBezier>)",
+           R"(<PolyBezier><Segment CenterX="-5" Radius="5" SweepAngle="1"><End X="90"/></Segment></PolyBezier>)",
            R"(<Text Height="1e40"/>)",
            R"(<Countersink OuterRadius="1e40"/>)",
        }) {
@@ -72,9 +74,9 @@ TEST(ShapeXml, AbsurdNumbersAreRefused) {
 TEST(ShapeXml, CurvesWithoutExtentAreHarmless) {
   for (const std::string name : {"Line", "Arc", "Circle", "LwPolyline", "PolyBezier"}) {
     SCOPED_TRACE(name);
-    const auto shape = Loaded("<" + name + R"( PathStart="7" Compensation="1" CompensationStyle="3" Ring="5">)" +
-                              R"(<LeadIn Kind="2" Length="1" Angle="1"/><MicroConnect StartParam="9" Length="1"/></)" +
-                              name + ">");
+    const auto shape =
+        Loaded("<" + name + R"( PathStart="7" Compensation="1" CompensationStyle="3" Ring="5">)" +
+               R"(<LeadIn Kind="2" Length="1" Angle="1"/><MicroConnect StartParam="9" Length="1"/></)" + name + ">");
     EXPECT_TRUE(shape->IsTrivial(0));
     EXPECT_FALSE(shape->GetIsClosed());
     EXPECT_TRUE(CutOf(*shape).empty());
