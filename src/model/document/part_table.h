@@ -43,6 +43,7 @@ class TWyxNestParts : public TWyxNestTable {
   [[nodiscard]] bool IsLoading() const { return FLoading; }
 
   void Clear() override;
+  [[nodiscard]] std::string GetFilerName() const override { return "NestParts"; }
   void LoadFromXmlNode(TXmlNode node) override;
   void SaveToXmlNode(TXmlNode node) const override;
 
