@@ -54,6 +54,8 @@ class TWyxNestPartsGroup : public TWyxNestEntity {
   /// The size of the arrangement, from the lower left corner of its shapes.
   [[nodiscard]] TRect2D GetBoundBox() const override;
   [[nodiscard]] TPoint2D GetExtMin() const override;
+  /// The largest closed curve of the stored paths.
+  [[nodiscard]] TWyxCurve* GetBound() const override;
   [[nodiscard]] std::string ToString(int info_type) const override;
   void SetDocument(TCADDocument* document) override;
   void AssignTo(TWyxObject& dest) const override;
@@ -62,7 +64,6 @@ class TWyxNestPartsGroup : public TWyxNestEntity {
 
  protected:
   [[nodiscard]] std::shared_ptr<TWyxObject> NewOfSameClass() const override;
-  /// The bound is the largest closed curve of the stored paths.
   void CalcBounds(bool ignore_no_cut_port) const override;
 
  private:

@@ -1,7 +1,6 @@
 #include "model/parts/nest_part.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -191,13 +190,12 @@ bool TWyxNestPart::OutlineHasCompensation() const {
 
 void TWyxNestPart::SortOutlineToLast() {
   // Asking for the bound is what gives it the outline kind.
-  std::ignore = GetBound();
+  static_cast<void>(GetBound());
   std::vector<TGsNode*> outline_nodes;
   for (const auto& node : GetTopNode().SubNodes()) {
     if (IsLiveOutlinePiece(node->GetRefShape())) outline_nodes.push_back(node.get());
   }
   GetTopNode().MoveLast(outline_nodes);
-  SettingsChanged();
 }
 
 bool TWyxNestPart::CheckIsSupportSmartDraw() const {

@@ -30,7 +30,7 @@ void AddPolylineForCheckInnerHole(const TWyxShape& shape, bool exclude_cutup, st
   } else {
     loop = GetPolylineOfShape(shape, exclude_cutup);
   }
-  if (loop) loops.push_back({{&shape, std::move(*loop)}, is_candidate});
+  if (loop) loops.push_back({{Share(shape), std::move(*loop)}, is_candidate});
 }
 
 bool IsOverlap(const TVPolyline2D& a, const TVPolyline2D& b) {
@@ -55,7 +55,7 @@ std::vector<TShapeLoop> FindHoles(const TWyxNestPart& part, double outline_area,
   }
   std::vector<TShapeLoop> holes;
   for (const auto& shape : part.GetShapes()) {
-    if (auto loop = IsHole(part, *shape, exclude_cutup)) holes.push_back({shape.get(), std::move(*loop)});
+    if (auto loop = IsHole(part, *shape, exclude_cutup)) holes.push_back({shape, std::move(*loop)});
   }
   return holes;
 }

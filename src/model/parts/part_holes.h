@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -9,7 +10,7 @@ namespace sheetnest {
 
 /// A loop of points and the shape that it was made from.
 struct TShapeLoop {
-  const TWyxShape* Shape = nullptr;
+  std::shared_ptr<const TWyxShape> Shape;
   TVPolyline2D Loop;
 };
 

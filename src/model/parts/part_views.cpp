@@ -1,7 +1,6 @@
 #include "model/parts/part_views.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "model/messages.h"
 #include "model/parts/part_cuts.h"
@@ -192,7 +191,7 @@ void TPartViews::ReCalcPolygonsBySimplifyAcc(double accuracy) {
 }
 
 void TPartViews::RotateEngineShape(double radian) {
-  std::ignore = EngineShape();
+  static_cast<void>(EngineShape());
   const TMatrix2D turn = TMatrix2D().Rotate(radian);
   FUnsimplifiedPolygons.Transform(turn);
   FPolygons.Transform(turn);

@@ -1,0 +1,131 @@
+#include "model/groups/relation_copy.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "model/parts/origin_part.h"
+#include "model/sheets/nest_result.h"
+
+namespace sheetnest {
+namespace {
+
+using TPositions = std::unordered_map<const TWyxNestedPart*, int>;
+
+TPositions PositionsIn(const TWyxNestedGroup& group) {
+  TPositions positions;
+  for (int i = 0; i < std::ssize(group); ++i) positions.emplace(group[i].get(), i);
+  return positions;
+}
+
+/// Where the members that have a position stand, in rising order.
+std::vector<int> SortedPositions(const TWyxNestedGroup& members, const TPositions& positions) {
+  std::vector<int> found;
+  for (const auto& member : members) {
+    if (const auto position = positions.find(member.get()); position != positions.end()) {
+      found.push_back(position->second);
+    }
+  }
+  std::ranges::sort(found);
+  return found;
+}
+
+void CheckCorrespond(const TWyxNestedGroup& originals, const TWyxNestedGroup& copies) {
+  if (originals.size() != copies.size()) throw EListError("The two arrangements differ in their number of parts.");
+}
+
+void CopyPath(TGsPartGroupNode& from, TGsPartGroupNode& to, const TWyxNestedPart& original, const TWyxNestedPart& copy,
+              bool mirrored) {
+  const TMatrix2D transform = PlacementTransform(original, copy, mirrored);
+  TWyxShapes path;
+  from.GetConstPath().CopyShapesAndNodesTo(path);
+  for (const auto& shape : path) {
+    if (mirrored && IsLabelText(*shape)) {
+      const auto reflected = CloneOf(*shape)->TransformBy(transform);
+      shape->Transform(PlacementTransform(original, copy, false));
+      shape->TranslateBy(reflected->GetBoundBox().MinPoint() - shape->GetBoundBox().MinPoint());
+    } else {
+      shape->Transform(transform);
+    }
+  }
+  to.SetPath(path, false);
+}
+
+void InsertGroupNode(TWyxNestedGroup members, TGsTopNode& order) {
+  int earliest = order.GetSubCount();
+  for (const auto& member : members) {
+    TGsNode* former = member->GetNode();
+    if (!former) continue;
+    former->Erase();
+    if (const int position = order.GetNodeID(former); position >= 0) earliest = std::min(earliest, position);
+  }
+  const auto node = TGsPartGroupNode::CreateGroup(std::move(members));
+  order.Add(node);
+  order.MoveAfter(*node, earliest > 0 ? &order.GetSubNode(earliest - 1) : nullptr);
+}
+
+}  // namespace
+
+TMatrix2D PlacementTransform(const TWyxNestedPart& original, const TWyxNestedPart& copy, bool mirrored) {
+  TMatrix2D transform = original.GetBlockTransformInv();
+  if (const TWyxNestPart* part = copy.RefPart(); mirrored && part) transform.Multiply(MirrorMatrixOf(*part));
+  return transform.Multiply(copy.GetBlockTransform());
+}
+
+void CopyCoedgeRelations(const TWyxNestedGroup& originals, const TWyxNestedGroup& copies,
+                         const TCoedgeRelationRecorder& original_relations, TCoedgeRelationRecorder& copy_relations) {
+  CheckCorrespond(originals, copies);
+  const TPositions positions = PositionsIn(originals);
+  for (int i = static_cast<int>(originals.size()) - 1; i > 0; --i) {
+    for (const int partner : SortedPositions(original_relations.GetOriCoedgeRelation(*originals[i]), positions)) {
+      if (partner < i) copy_relations.AddRelation(copies[i].get(), copies[partner].get());
+    }
+  }
+}
+
+std::vector<TWyxNestedGroup> FindCoedgeClusters(const TWyxNestedGroup& parts, const TCoedgeRelationRecorder& relations) {
+  const TPositions positions = PositionsIn(parts);
+  std::vector<bool> visited(parts.size());
+  std::vector<TWyxNestedGroup> clusters;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (visited[i]) continue;
+    TWyxNestedGroup cluster;
+    for (const int position : SortedPositions(relations.GetCoedgeGroup(*parts[i]), positions)) {
+      visited[position] = true;
+      cluster.push_back(parts[position]);
+    }
+    if (cluster.size() > 1) clusters.push_back(std::move(cluster));
+  }
+  return clusters;
+}
+
+std::vector<TGsNode*> CopyGroupPaths(const TWyxNestedGroup& originals, const TWyxNestedGroup& copies, bool mirrored) {
+  CheckCorrespond(originals, copies);
+  std::vector<TGsNode*> met;
+  std::unordered_set<const TGsNode*> copied;
+  for (int i = static_cast<int>(originals.size()) - 1; i >= 0; --i) {
+    auto* from = As<TGsPartGroupNode>(originals[i]->GetNode());
+    auto* to = As<TGsPartGroupNode>(copies[i]->GetNode());
+    if (!from || !to || copied.contains(from)) continue;
+    met.push_back(from);
+    if (from->GetGroup().size() != to->GetGroup().size()) continue;
+    CopyPath(*from, *to, *originals[i], *copies[i], mirrored);
+    copied.insert(from);
+  }
+  return met;
+}
+
+void TCopyCoedgeRelation::MaintainOriCoedgeRelation(const TWyxNestedGroup& originals, const TWyxNestedGroup& copies,
+                                                    const TCoedgeRelationRecorder& original_relations,
+                                                    TCoedgeRelationRecorder& copy_relations, TWyxNestResult& sheet,
+                                                    bool mirrored, std::vector<TGsNode*>* original_nodes) {
+  CopyCoedgeRelations(originals, copies, original_relations, sheet.GetCoedgeRelation());
+  CopyCoedgeRelations(originals, copies, original_relations, copy_relations);
+  for (TWyxNestedGroup& cluster : FindCoedgeClusters(copies, copy_relations)) {
+    InsertGroupNode(std::move(cluster), sheet.GetTopNode());
+  }
+  const std::vector<TGsNode*> met = CopyGroupPaths(originals, copies, mirrored);
+  if (original_nodes) original_nodes->insert(original_nodes->end(), met.begin(), met.end());
+}
+
+}  // namespace sheetnest
