@@ -1,5 +1,6 @@
 #include "package.h"
 
+#include "model/document/info_records.h"
 #include "model/messages.h"
 #include "nesting/cloud_client.h"
 #include "platform/kernel/shape_offsetter.h"
@@ -16,6 +17,7 @@ void InitializePackage() {
   initialized = true;
   RegisterShapeOffsetter();
   RegisterMessageLocale();
+  RegisterInfoRecords();
   RegisterCloudClient();
 }
 

@@ -42,7 +42,7 @@ TWyxNestOriginPart& AddHoledPart(TCADNestDocument& document, double width, doubl
 }
 
 TWyxNestOriginPart& AddLPart(TCADNestDocument& document, double width, double height, double thickness, int amount) {
-  const TVPolyline2D corners{{0, 0}, {width, 0}, {width, thickness}, {thickness, thickness}, {thickness, height},
+  const TVPolyline2D corners{{0, 0},     {width, 0}, {width, thickness}, {thickness, thickness}, {thickness, height},
                              {0, height}};
   return AddPart(document, {MakeLoop(corners)}, amount, "L");
 }

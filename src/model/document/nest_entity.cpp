@@ -64,7 +64,8 @@ void TWyxNestEntity::LoadFromXmlNode(TXmlNode node) {
   FAmount = ClampAmount(std::int64_t{node.ReadInteger("Amount", 1)} - node.ReadInteger("AmountOverused"));
   FAmountDone = node.ReadInteger("AmountDone");
   if (const TXmlNode predefined = node.FindNode("Predefined")) {
-    if (const auto filer = AppSys().Supports<IPredefinedDataFiler>()) filer->LoadPredefinedData(predefined, GetShapes());
+    if (const auto filer = AppSys().Supports<IPredefinedDataFiler>())
+      filer->LoadPredefinedData(predefined, GetShapes());
   }
 }
 

@@ -83,7 +83,8 @@ void CopyCoedgeRelations(const TWyxNestedGroup& originals, const TWyxNestedGroup
   }
 }
 
-std::vector<TWyxNestedGroup> FindCoedgeClusters(const TWyxNestedGroup& parts, const TCoedgeRelationRecorder& relations) {
+std::vector<TWyxNestedGroup> FindCoedgeClusters(const TWyxNestedGroup& parts,
+                                                const TCoedgeRelationRecorder& relations) {
   const TPositions positions = PositionsIn(parts);
   std::vector<bool> visited(parts.size());
   std::vector<TWyxNestedGroup> clusters;

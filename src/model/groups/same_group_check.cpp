@@ -67,7 +67,8 @@ std::vector<double> TurnsBySymmetry(const TSymmetryWyx::TMatch& match, const TWy
 std::vector<double> TurnsByRarestPart(const TPoses& reference, const TPoses& compared) {
   TOrderedMap<const TWyxNestPart*, int> counts;
   for (const TPose& pose : reference) ++counts[pose.Part];
-  const TPose& rarest = *std::ranges::min_element(reference, {}, [&](const TPose& pose) { return counts.At(pose.Part); });
+  const TPose& rarest =
+      *std::ranges::min_element(reference, {}, [&](const TPose& pose) { return counts.At(pose.Part); });
   std::vector<double> turns;
   for (const TPose& pose : compared) {
     if (pose.Part == rarest.Part) turns.push_back(RadNormalize(pose.Radian - rarest.Radian));

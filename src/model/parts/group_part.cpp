@@ -18,9 +18,9 @@ constexpr int kMaxLoadedNesting = 3;
 
 bool TWyxNestGroupPart::Reaches(const TWyxNestPart& part) const {
   return &part == this || std::ranges::any_of(FPartsInfoDic, [&part](const auto& entry) {
-           const auto* group = As<TWyxNestGroupPart>(entry.first);
-           return group && group->Reaches(part);
-         });
+    const auto* group = As<TWyxNestGroupPart>(entry.first);
+    return group && group->Reaches(part);
+  });
 }
 
 void TWyxNestGroupPart::AddOnePart(TWyxNestPart& part, int count) {

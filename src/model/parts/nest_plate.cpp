@@ -87,7 +87,9 @@ TNestPlateType TWyxNestPlate::GetPlateType() const {
   return FPlateType;
 }
 
-bool TWyxNestPlate::CheckIsRemnantPlate() const { return FPlateType == RemnantPlate || FPlateType == VisionRemnantPlate; }
+bool TWyxNestPlate::CheckIsRemnantPlate() const {
+  return FPlateType == RemnantPlate || FPlateType == VisionRemnantPlate;
+}
 
 bool TWyxNestPlate::CheckIsStandardPlate() const {
   if (FPlateType != NoDefinePlate) return FPlateType == StandardPlate;

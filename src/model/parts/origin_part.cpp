@@ -29,7 +29,9 @@ void DealWithTexts(const std::vector<TWyxText*>& texts, const TMatrix2D& mirror,
   for (TWyxText* text : texts) labels[{text->GetGroupText(), text->GetGroupNumber()}].push_back(text);
   for (const auto& [key, lines] : labels) {
     const double rotation = lines.front()->GetTextRotation();
-    const auto is_parallel = [rotation](const TWyxText* line) { return FloatEquals(line->GetTextRotation(), rotation); };
+    const auto is_parallel = [rotation](const TWyxText* line) {
+      return FloatEquals(line->GetTextRotation(), rotation);
+    };
     if (!key.first.empty() && std::ranges::all_of(lines, is_parallel)) {
       MoveToReflection(lines, mirror, pivot);
     } else {

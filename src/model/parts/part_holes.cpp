@@ -79,7 +79,9 @@ std::vector<TShapeLoop> GetInnerHoleShapesOfMultiLayerPart(const TWyxNestPart& p
   std::vector<TShapeLoop> holes;
   for (const TLayerLoop& entry : loops) {
     if (!entry.IsCandidate || !IsLargeEnough(entry.Loop, outline_area)) continue;
-    const auto overlaps = [&](const TLayerLoop* other) { return other != &entry && IsOverlap(entry.Loop, other->Loop); };
+    const auto overlaps = [&](const TLayerLoop* other) {
+      return other != &entry && IsOverlap(entry.Loop, other->Loop);
+    };
     if (std::ranges::none_of(index.Search(entry.Loop.GetBound()), overlaps)) holes.push_back(entry);
   }
   return holes;

@@ -71,7 +71,8 @@ std::optional<TVPolyline2D> GetPolylineOfShape(const TWyxShape& shape, bool excl
     return loop;
   }
   const auto* insert = As<TWyxInsert>(shape);
-  if (insert && insert->IsFlyScan() && shape.GetBoundBox().IsValid()) return TVPolyline2D::FromRect(shape.GetBoundBox());
+  if (insert && insert->IsFlyScan() && shape.GetBoundBox().IsValid())
+    return TVPolyline2D::FromRect(shape.GetBoundBox());
   return std::nullopt;
 }
 
