@@ -1,6 +1,7 @@
 #include "package.h"
 
 #include "model/document/info_records.h"
+#include "model/document/model_registration.h"
 #include "model/messages.h"
 #include "nesting/cloud_client.h"
 #include "platform/kernel/shape_offsetter.h"
@@ -17,6 +18,7 @@ void InitializePackage() {
   initialized = true;
   RegisterShapeOffsetter();
   RegisterMessageLocale();
+  RegisterNestModel();
   RegisterInfoRecords();
   RegisterCloudClient();
 }
@@ -25,6 +27,7 @@ void FinalizePackage() {
   if (!initialized) return;
   initialized = false;
   UnregisterShapeOffsetter();
+  UnregisterNestModel();
   UnregisterCloudClient();
 }
 

@@ -68,7 +68,6 @@ void TCADNestDocument::InitPortionTables() {
   std::erase(FPortionTables, FTasks);
   FTasks = FNestResults;
   FPortionTables.insert(FPortionTables.end(), {FNestParts, FNestPlates, FNestResults, FNestPartsGroup});
-  for (const auto& table : FPortionTables) table->SetDocument(this);
 }
 
 void TCADNestDocument::Initialize() {
@@ -174,9 +173,6 @@ void TCADNestDocument::LoadFromXmlNode(TXmlNode node) {
 }
 
 void TCADNestDocument::LoadDefinitions(TXmlNode node) {
-  // The sheets are about to be replaced, and a table that the element lacks stays, so it gets its amounts back.
-  for (TWyxNestResult* sheet : FNestResults->Live<TWyxNestResult>()) sheet->EraseKeepingPlate();
-  FNestResults->Clear();
   LoadIfPresent(*FNestParts, node.FindNode(kPartsElement));
   LoadIfPresent(*FNestPlates, node.FindNode(kPlatesElement));
   LoadIfPresent(*FNestTags, node.FindNode(kTagsElement));

@@ -1,5 +1,7 @@
 #include "model/document/result_table.h"
 
+#include "platform/kernel/document.h"
+
 namespace sheetnest {
 
 TWyxNestResult* TWyxNestResults::NewPlate(TWyxNestPlate& source, TEditMode mode) {
@@ -31,6 +33,13 @@ int TWyxNestResults::Add(std::shared_ptr<TWyxObject> item) {
     OnAddResultOverstep(nullptr);
   }
   return index;
+}
+
+void TWyxNestResults::Deleting(TWyxObject& item) {
+  // A load replaces the sheets, and keeps a table of parts or plates that the file lacks.
+  auto* sheet = As<TWyxNestResult>(item);
+  if (sheet && GetDocument() && GetDocument()->IsInState(TCADDocument::TState::Loading)) sheet->EraseKeepingPlate();
+  TWyxNestTable::Deleting(item);
 }
 
 std::string TWyxNestResults::GetFilerName() const { return "NestResults"; }

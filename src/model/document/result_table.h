@@ -24,6 +24,9 @@ class TWyxNestResults : public TWyxNestTable {
 
   /// Raised, without a sender, for each sheet beyond `MaxNestResultAmount`. The sheet is added all the same.
   TWyxNotifyEvent OnAddResultOverstep;
+
+ protected:
+  void Deleting(TWyxObject& item) override;
 };
 
 }  // namespace sheetnest

@@ -20,10 +20,7 @@ bool MoveAlike(const TMatrix2D& a, const TMatrix2D& b, const TRect2D& box) {
 }
 
 /// A shape of a placement or of the sheet, which a path only borrows.
-bool IsBorrowed(const TWyxShape& shape, const TWyxShapes& path) {
-  const TWyxShapes* home = shape.GetHomeList();
-  return home && home != &path && home->GetHasCutOrder();
-}
+bool IsBorrowed(const TWyxShape& shape) { return shape.GetHomeList() && shape.GetHomeList()->GetOwner(); }
 
 }  // namespace
 
@@ -78,7 +75,7 @@ void TGsPartGroupNode::FollowMembers() const {
 
 void TGsPartGroupNode::MovePath(const TMatrix2D& motion) const {
   for (const auto& shape : FPath) {
-    if (!IsBorrowed(*shape, FPath)) shape->Transform(motion);
+    if (!IsBorrowed(*shape)) shape->Transform(motion);
   }
 }
 

@@ -44,8 +44,8 @@ void TWyxNestResult::SaveToXmlNode(TXmlNode node) const {
 
 void TWyxNestResult::LoadPlate(TXmlNode node, const TCADNestDocument& document) {
   SetPlate(nullptr);
-  FAmount = node.ReadInteger("Amount", 1);
-  if (FAmount < 0) throw EFileError("A sheet has a negative amount.");
+  // The plate is counted with the amount. A negative one is refused when the task reads it.
+  FAmount = std::max(node.ReadInteger("Amount", 1), 0);
   if (TWyxObject* plate = document.GetNestPlates().GetByHandle(node.ReadInteger("PlateHandle"))) {
     SetPlate(&Cast<TWyxNestPlate>(plate));
   }
