@@ -1,0 +1,169 @@
+#include "platform/engine/search/first_layout.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/base/scope_guard.h"
+#include "platform/engine/search/sheet_filler.h"
+#include "platform/engine/search/thread_team.h"
+
+namespace sheetnest {
+namespace {
+
+/// Of more poses than this, only an even choice is tried.
+constexpr std::size_t kMostPoses = 8;
+/// After so many demands in a row have found no room on a sheet, only clearly smaller ones are tried on it.
+constexpr int kPatience = 30;
+constexpr double kClearlySmaller = 0.85;
+/// With more items than this, too few of the pairs ever meet for their polygons to be made ahead.
+constexpr std::size_t kMostItemsAhead = 150;
+
+std::vector<int> PosesToTry(const TProblem& problem, const TItem& item, const TStock& stock) {
+  std::vector<int> fitting = item.Poses;
+  std::erase_if(fitting, [&](int pose) { return !PositionRange(problem.Poses[pose].Box, stock.Box).IsValid(); });
+  if (fitting.size() <= kMostPoses) return fitting;
+  std::vector<int> chosen;
+  for (std::size_t i = 0; i < kMostPoses; ++i) chosen.push_back(fitting[i * fitting.size() / kMostPoses]);
+  return chosen;
+}
+
+/// What counts is the room that a part takes, which for a frame or a bracket is more than its area.
+std::vector<double> Bulks(const TProblem& problem) {
+  std::vector<double> bulks(problem.Demands.size(), std::numeric_limits<double>::infinity());
+  for (const TItem& item : problem.Items) {
+    for (const int pose : item.Poses) {
+      if (item.Count == 1) bulks[item.Demand] = std::min(bulks[item.Demand], problem.Poses[pose].Box.AreaAbs());
+    }
+  }
+  return bulks;
+}
+
+class TLayoutBuilder {
+ public:
+  TLayoutBuilder(TNoFitLookup& lookup, bool by_priority, const std::atomic<bool>& stopped)
+      : FLookup(lookup), FProblem(lookup.Problem()), FStopped(stopped), FBulks(Bulks(FProblem)) {
+    FOrder.resize(FProblem.Items.size());
+    std::iota(FOrder.begin(), FOrder.end(), 0);
+    std::ranges::stable_sort(FOrder, std::greater<>(), [&](int item) {
+      const int demand = FProblem.Items[item].Demand;
+      return std::pair(by_priority ? FProblem.Demands[demand].Priority : 0, FBulks[demand]);
+    });
+  }
+
+  void UseStock(int stock, TLayout& layout) {
+    int available = FProblem.Stocks[stock].Count;
+    for (const TSheet& sheet : layout.Sheets) available -= sheet.Stock == stock ? sheet.Repeats : 0;
+    while (available > 0 && !FStopped) {
+      std::vector<int> left = layout.Left;
+      TSheet sheet{stock, available, FillSheet(FProblem.Stocks[stock], left)};
+      if (sheet.Pieces.empty()) return;
+      // While the amounts last, filling another sheet would only give the same again.
+      for (std::size_t i = 0; i < left.size(); ++i) {
+        if (left[i] < layout.Left[i])
+          sheet.Repeats = std::min(sheet.Repeats, layout.Left[i] / (layout.Left[i] - left[i]));
+      }
+      for (std::size_t i = 0; i < left.size(); ++i) layout.Left[i] -= sheet.Repeats * (layout.Left[i] - left[i]);
+      available -= sheet.Repeats;
+      layout.Sheets.push_back(std::move(sheet));
+    }
+  }
+
+ private:
+  [[nodiscard]] double ExpectedLength(const TStock& stock, const std::vector<int>& left) const {
+    double bulk = 0;
+    for (std::size_t i = 0; i < left.size(); ++i) bulk += std::isfinite(FBulks[i]) ? left[i] * FBulks[i] : 0;
+    return 2 * bulk / stock.ToFlow(stock.Box).Height();
+  }
+
+  std::vector<TPiece> FillSheet(const TStock& stock, std::vector<int>& left) {
+    TSheetFiller filler(FLookup, stock, ExpectedLength(stock, left));
+    std::vector<TPiece> pieces;
+    double room = stock.Area * (1 + kCoincidence);
+    double largest = std::numeric_limits<double>::infinity();
+    int misses = 0;
+    for (const int index : FOrder) {
+      const TItem& item = FProblem.Items[index];
+      const auto is_worth_trying = [&] {
+        return left[item.Demand] / stock.Copies >= item.Count && FProblem.AreaOf(index) <= room && !FStopped;
+      };
+      if (!is_worth_trying() || FBulks[item.Demand] > largest) continue;
+      const std::vector<int> poses = PosesToTry(FProblem, item, stock);
+      const std::size_t before = pieces.size();
+      for (std::optional<TPiece> piece; is_worth_trying() && (piece = filler.Lay(index, poses));) {
+        pieces.push_back(*piece);
+        left[item.Demand] -= item.Count * stock.Copies;
+        room -= FProblem.AreaOf(index);
+      }
+      filler.ForgetProbes();
+      if (pieces.size() > before) {
+        misses = 0;
+      } else if (item.Count == 1 && !pieces.empty() && ++misses >= kPatience) {
+        largest = kClearlySmaller * FBulks[item.Demand];
+      }
+    }
+    return pieces;
+  }
+
+  TNoFitLookup& FLookup;
+  const TProblem& FProblem;
+  const std::atomic<bool>& FStopped;
+  std::vector<double> FBulks;
+  std::vector<int> FOrder;
+};
+
+/// The poses that a first layout will bring together, in about the order in which it does.
+std::vector<int> PosesAhead(const TProblem& problem) {
+  std::vector<TItem> items;
+  std::ranges::copy_if(problem.Items, std::back_inserter(items), [](const TItem& item) { return item.Count == 1; });
+  if (items.size() > kMostItemsAhead || problem.Stocks.empty()) return {};
+  const std::vector<double> bulks = Bulks(problem);
+  std::ranges::stable_sort(items, std::greater<>(), [&](const TItem& item) { return bulks[item.Demand]; });
+  std::vector<int> poses;
+  for (const TItem& item : items) {
+    std::ranges::copy(PosesToTry(problem, item, problem.Stocks.front()), std::back_inserter(poses));
+  }
+  return poses;
+}
+
+TLayout LayEverything(TNoFitStore& store, const std::atomic<bool>& stopped) {
+  const TProblem& problem = store.Problem();
+  TNoFitLookup lookup(store);
+  TLayout empty;
+  for (const TDemand& demand : problem.Demands) empty.Left.push_back(demand.Amount);
+  TLayout layout = CompleteLayout(lookup, empty, false, stopped);
+
+  const auto differ = [](const TDemand& a, const TDemand& b) { return a.Priority != b.Priority; };
+  if (std::ranges::any_of(layout.Left, [](int left) { return left > 0; }) &&
+      std::ranges::adjacent_find(problem.Demands, differ) != problem.Demands.end()) {
+    TLayout ranked = CompleteLayout(lookup, empty, true, stopped);
+    if (IsBetter(problem, ranked, layout)) return ranked;
+  }
+  return layout;
+}
+
+}  // namespace
+
+TLayout CompleteLayout(TNoFitLookup& lookup, TLayout layout, bool by_priority, const std::atomic<bool>& stopped) {
+  TLayoutBuilder builder(lookup, by_priority, stopped);
+  for (int stock = 0; stock < std::ssize(lookup.Problem().Stocks); ++stock) {
+    if (std::ranges::all_of(layout.Left, [](int left) { return left == 0; })) break;
+    builder.UseStock(stock, layout);
+  }
+  std::ranges::stable_sort(layout.Sheets, {}, &TSheet::Stock);
+  return layout;
+}
+
+TLayout MakeFirstLayout(TNoFitStore& store, int threads, const std::atomic<bool>& stopped) {
+  const std::vector<int> poses = PosesAhead(store.Problem());
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> done{false};
+  const TThreadTeam team(poses.empty() ? 0 : threads - 1, [&](int) {
+    for (std::size_t i = next++; i < poses.size(); i = next++) {
+      for (std::size_t j = 0; j <= i && !done; ++j) (void)store.Get(poses[i], poses[j]);
+    }
+  });
+  const TScopeExit dismiss([&] { done = true; });
+  return LayEverything(store, stopped);
+}
+
+}  // namespace sheetnest

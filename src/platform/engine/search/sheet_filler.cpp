@@ -1,0 +1,184 @@
+#include "platform/engine/search/sheet_filler.h"
+
+#include <algorithm>
+
+#include "platform/engine/nofit/convolution.h"
+
+namespace sheetnest {
+namespace {
+
+/// From the edge of a no-fit polygon to where the two shapes touch, erring on the tight side.
+constexpr double kToContact = kContactSlack - kContactNoise;
+constexpr double kProbesPerPieceWidth = 8;
+constexpr double kMostEvenProbes = 200;
+/// How many of the first free places are settled and compared.
+constexpr std::size_t kPlacesTried = 3;
+constexpr int kSettleRounds = 6;
+/// On a sheet of very many different items, a new one is tried only among this many of the latest.
+constexpr std::size_t kItemsInReach = 150;
+
+/// Takes the noise of the no-fit polygons off a coordinate that is a round number, so that it does not add up.
+double Snap(double value) {
+  constexpr double kStepsPerUnit = 1e4;
+  const double round = std::round(value * kStepsPerUnit) / kStepsPerUnit;
+  return std::abs(value - round) < 4 * kContactNoise ? round : value;
+}
+
+}  // namespace
+
+TSheetFiller::TSheetFiller(TNoFitLookup& lookup, const TStock& stock, double expected_length)
+    : FLookup(lookup), FProblem(lookup.Problem()), FStock(stock) {
+  FIndex.Reset(stock.Fixed.empty() ? stock.Shortened(expected_length) : stock.Box, FProblem.WidestGap());
+  for (const TPiece& piece : stock.Fixed) Add(piece);
+}
+
+std::optional<TPiece> TSheetFiller::Lay(int item, const std::vector<int>& poses) {
+  std::optional<TPiece> best;
+  TPoint2D best_corner;
+  for (const int pose : poses) {
+    const std::optional<TPoint2D> place = FindPlace(pose);
+    if (!place) continue;
+    const TRect2D box = FStock.ToFlow(FProblem.Poses[pose].Box).Translated(*place);
+    const int order = CompareValue(box.XMax, best_corner.X);
+    if (!best || order < 0 || (order == 0 && box.YMin < best_corner.Y - kCoincidence)) {
+      best = {item, pose, ToSheet(*place)};
+      best_corner = {box.XMax, box.YMin};
+    }
+  }
+  if (best) Add(*best);
+  return best;
+}
+
+void TSheetFiller::Add(const TPiece& piece) {
+  if (piece.Item != TPiece::kFixed && (FPieces.empty() || FPieces.back().Item != piece.Item)) {
+    FItemStarts.push_back(FPieces.size());
+  }
+  FPieces.push_back(piece);
+  FIndex.Add(FProblem.BoxOf(piece));
+}
+
+TSheetFiller::TPoseProbes& TSheetFiller::ProbesOf(int pose) {
+  const auto [entry, is_new] = FProbes.try_emplace(pose);
+  TPoseProbes& probes = entry->second;
+  if (is_new) StartProbes(pose, probes);
+  for (; probes.Range.IsValid() && probes.PiecesSeen < FPieces.size(); ++probes.PiecesSeen) {
+    AddProbesAround(FPieces[probes.PiecesSeen], pose, probes);
+  }
+  return probes;
+}
+
+void TSheetFiller::StartProbes(int pose, TPoseProbes& probes) const {
+  const TRect2D box = FStock.ToFlow(FProblem.Poses[pose].Box);
+  probes.Range = PositionRange(box, FStock.ToFlow(FStock.Box));
+  if (!probes.Range.IsValid()) return;
+  TRect2D& range = probes.Range;
+  if (FItemStarts.size() > kItemsInReach) {
+    probes.PiecesSeen = FItemStarts[FItemStarts.size() - kItemsInReach];
+    // The middle one of their places, since small parts are strewn far back among the large.
+    std::vector<double> along;
+    for (std::size_t i = probes.PiecesSeen; i < FPieces.size(); ++i) {
+      along.push_back(FPieces[i].Position.DotMul(FStock.Along));
+    }
+    std::ranges::nth_element(along, along.begin() + std::ssize(along) / 2);
+    range.XMin = std::clamp(along[along.size() / 2] - 2 * box.Width(), range.XMin, range.XMax);
+  }
+  const double steps =
+      std::clamp(std::ceil(kProbesPerPieceWidth * range.Height() / box.Height()), 1.0, kMostEvenProbes);
+  probes.Spacing = range.Height() / steps;
+  for (int i = 0; i <= steps; ++i) probes.Queue.push({{range.XMin, range.YMin + i * probes.Spacing}, range.XMax});
+}
+
+/// Evenly spaced probes would miss a tight fit, so there is one more that rests on the piece, and one for each hole.
+void TSheetFiller::AddProbesAround(const TPiece& piece, int pose, TPoseProbes& probes) {
+  const TPosePair& pair = FLookup.Get(pose, piece.Pose);
+  const TRect2D& range = probes.Range;
+  for (const auto& loop : pair.Polygon->LoopBounds(pair.ToPolygon(FStock.Along), pair.ToPolygon(FStock.Across))) {
+    const TRect2D box =
+        loop.Box.Translated({piece.Position.DotMul(FStock.Along), piece.Position.DotMul(FStock.Across)});
+    const TPoint2D start{std::max(box.XMin - kToContact, range.XMin),
+                         Snap(loop.IsHole ? box.Center().Y : box.YMax + kToContact)};
+    if (range.Contains(start)) probes.Queue.push({start, std::min(box.XMax, range.XMax)});
+  }
+}
+
+std::optional<TPoint2D> TSheetFiller::FindPlace(int pose) {
+  TPoseProbes& probes = ProbesOf(pose);
+  std::vector<TProbe> free;
+  while (!probes.Queue.empty() && free.size() < kPlacesTried) {
+    TProbe probe = probes.Queue.top();
+    probes.Queue.pop();
+    const double blockage = Blockage(pose, probe.Place);
+    if (blockage == 0) {
+      free.push_back(probe);
+      continue;
+    }
+    probe.Place.X = Snap(probe.Place.X + blockage);
+    if (probe.Place.X <= probe.End + kCoincidence) probes.Queue.push(probe);
+  }
+
+  std::optional<TPoint2D> best;
+  for (const TProbe& probe : free) {
+    probes.Queue.push(probe);
+    const TPoint2D place = Settle(pose, probe.Place, probes);
+    const int order = best ? CompareValue(place.X, best->X) : -1;
+    if (order < 0 || (order == 0 && place.Y < best->Y)) best = place;
+  }
+  return best;
+}
+
+/// Rolls a free place into the hollow beside it, by ever smaller side steps, and then slides it towards the corner.
+TPoint2D TSheetFiller::Settle(int pose, TPoint2D place, const TPoseProbes& probes) {
+  const TRect2D& range = probes.Range;
+  double step = probes.Spacing;
+  for (int round = 0; round < kSettleRounds && place.X > range.XMin; ++round) {
+    step /= 2;
+    for (const double side : {-step, step}) {
+      TPoint2D trial{std::max(place.X - 2 * step, range.XMin), std::clamp(place.Y + side, range.YMin, range.YMax)};
+      while (trial.X < place.X - kCoincidence) {
+        const double blockage = Blockage(pose, trial);
+        if (blockage == 0) place = trial;
+        trial.X = Snap(trial.X + blockage);
+      }
+    }
+  }
+  for (int round = 0; round < kSettleRounds; ++round) {
+    const TPoint2D before = place;
+    place = Slide(pose, place, {-1, 0}, place.X - range.XMin);
+    place = Slide(pose, place, {0, -1}, place.Y - range.YMin);
+    if (place.Equals(before)) break;
+  }
+  return place;
+}
+
+double TSheetFiller::Blockage(int pose, TPoint2D place) {
+  const TPoint2D position = ToSheet(place);
+  double blockage = 0;
+  FIndex.ForEachNear(FProblem.Poses[pose].Box.Translated(position), [&](int index) {
+    const TPosePair& pair = FLookup.Get(pose, FPieces[index].Pose);
+    const auto hit =
+        pair.Polygon->Cast(pair.ToPolygon(position - FPieces[index].Position), pair.ToPolygon(FStock.Along));
+    if (hit.Leaves) blockage = hit.Distance + kToContact;
+    return !hit.Leaves;
+  });
+  return blockage;
+}
+
+TPoint2D TSheetFiller::Slide(int pose, TPoint2D place, TPoint2D direction, double distance) {
+  const TPoint2D position = ToSheet(place);
+  const TPoint2D heading = ToSheet(direction);
+  TRect2D swept = FProblem.Poses[pose].Box.Translated(position);
+  swept.Extend(swept.Translated(heading * distance));
+  // The latest pieces are the likeliest to stop it at once, and then the others need no polygon.
+  std::vector<int> near;
+  FIndex.ForEachNear(swept, [&](int index) { return near.push_back(index), true; });
+  for (auto index = near.rbegin(); index != near.rend() && distance > 0; ++index) {
+    const TPosePair& pair = FLookup.Get(pose, FPieces[*index].Pose);
+    const auto hit = pair.Polygon->Cast(pair.ToPolygon(position - FPieces[*index].Position), pair.ToPolygon(heading));
+    distance = std::min(distance, hit.Leaves ? 0 : hit.Distance - kToContact);
+  }
+  if (distance <= 0) return place;
+  const TPoint2D end = place + direction * distance;
+  return {Snap(end.X), Snap(end.Y)};
+}
+
+}  // namespace sheetnest

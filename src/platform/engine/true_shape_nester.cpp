@@ -1,0 +1,92 @@
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/base/error_log.h"
+#include "platform/base/errors.h"
+#include "platform/engine/nest_strategy.h"
+#include "platform/engine/rules/layout_check.h"
+#include "platform/engine/rules/result_maker.h"
+#include "platform/engine/search/first_layout.h"
+#include "platform/engine/search/improvement.h"
+
+namespace sheetnest {
+namespace {
+
+/// The seconds of one core that the no-fit polygons of the first layout may take.
+constexpr double kFirstLayoutEffort = 1;
+constexpr int kProgressSteps = 100;
+constexpr std::chrono::milliseconds kSelectionPoll{20};
+constexpr const char* kUnsoundLayout = "[Error] TTrueShapeNester.DoJob: a layout failed its check";
+
+int ThreadCount(const TNsParam& param) {
+  return param.ThreadCount > 0 ? param.ThreadCount : std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+}
+
+class TTrueShapeNester : public TNestStrategy {
+ public:
+  std::shared_ptr<TNestResult> DoJob(TNestEngine* /*engine*/, const TNestSpaceList& spaces, const TNestPartList& parts,
+                                     const TNestedPartParamList& nested_parts, const TNsParam& param) override {
+    FStarted = std::chrono::steady_clock::now();
+    Search(MakeNestJob(spaces, parts, nested_parts, param), param);
+    return FinalResult();
+  }
+
+ private:
+  [[nodiscard]] double Elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - FStarted).count();
+  }
+
+  void Search(const TNestJob& job, const TNsParam& param) {
+    TLayoutCheck check(job);
+    const TLayout first = FirstLayout(job.Problem, ThreadCount(param));
+    if (!check.IsSound(first)) throw ENesting(kUnsoundLayout);
+    Publish(MakeResult(job, first));
+
+    const TSearchBudget budget{param.TimeLimit - Elapsed(), ThreadCount(param), param.Seed};
+    if (budget.Seconds > 0 && !first.Sheets.empty() && !FStopped) {
+      ImproveLayout(job.Problem, first, budget, FStopped, [&](const TLayout* better) {
+        if (better && check.IsSound(*better)) {
+          Publish(MakeResult(job, *better));
+        } else if (better) {
+          TCerr::W(kUnsoundLayout);
+        }
+        ShowProgress(Elapsed() / param.TimeLimit);
+      });
+    }
+    ShowProgress(1);
+  }
+
+  TLayout FirstLayout(const TProblem& problem, int threads) {
+    TNoFitStore store(problem, kFirstLayoutEffort);
+    return MakeFirstLayout(store, threads, FStopped);
+  }
+
+  void Publish(std::shared_ptr<TNestResult> result) {
+    FBest = std::move(result);
+    if (OnNewResult && !FBest->Sheets.empty()) OnNewResult(FBest);
+  }
+
+  void ShowProgress(double share) const {
+    if (FOnProgress)
+      FOnProgress(FBest->Info.Text, static_cast<int>(std::min(share, 1.0) * kProgressSteps), kProgressSteps);
+  }
+
+  std::shared_ptr<TNestResult> FinalResult() {
+    const auto query = AppSys().Supports<IQueryFinalNestResult>();
+    if (!query) return FBest;
+    query->UploadBestResult(FBest);
+    while (!query->IsSelectFinished() && !FStopped) std::this_thread::sleep_for(kSelectionPoll);
+    const TFinalNestResult choice = query->GetFinalNestResult();
+    return choice.Confirmed && choice.Manual ? choice.Manual : FBest;
+  }
+
+  std::chrono::steady_clock::time_point FStarted;
+  std::shared_ptr<TNestResult> FBest;
+};
+
+}  // namespace
+
+std::function<std::unique_ptr<TNestStrategy>()> AutoNesterExe = [] { return std::make_unique<TTrueShapeNester>(); };
+
+}  // namespace sheetnest
