@@ -241,7 +241,7 @@ void TWyxInsert::SaveBlock(TXmlNode node) const {
     node.WriteString("Block", name);
     node.WriteInteger("BlockHandle", handle);
   };
-  const TWyxBlock* block = GetRefBlock();
+  TWyxBlock* block = GetRefBlock();
   if (!block) return write_reference(FBlockName, FBlockHandle);
 
   // A derived insert of a derived block, such as a placed part, stores a reference of its own.
@@ -251,6 +251,8 @@ void TWyxInsert::SaveBlock(TXmlNode node) const {
   const TWyxBlock* listed = block->FInTable ? block : nullptr;
   if (GetDocument()) listed = GetDocument()->GetBlocks().FindEquivalent(*block);
   if (listed) return write_reference(listed->GetObjectName(), listed->GetHandle());
+  // It would get handles when it is read, so it gets them now, and the file stays the same.
+  if (!block->GetDocument()) block->SetDocument(GetDocument());
   block->TWyxBlock::SaveToXmlNode(node.NodeNew(kOwnBlockNode));
 }
 

@@ -136,8 +136,10 @@ TEST(Document, NewObjectsAvoidEveryHandleThatTheFileMayName) {
     loaded->GetActiveModel().GetShapes().Add(fresh);
     EXPECT_GT(fresh->GetHandle(), named);
 
-    const auto late = TWyxShape::FromXmlNode(TXmlDocument::Parse(ReplaceAll(
-        XmlOf(*unsaved), "<CADDocument", "<CADDocument Class=\"" + unsaved->GetFilerName() + '"')).Root());
+    const auto late =
+        TWyxShape::FromXmlNode(TXmlDocument::Parse(ReplaceAll(XmlOf(*unsaved), "<CADDocument",
+                                                              "<CADDocument Class=\"" + unsaved->GetFilerName() + '"'))
+                                   .Root());
     loaded->GetActiveModel().GetShapes().Add(late);
     EXPECT_EQ(loaded->GetActiveModel().GetShapes().ShapeByHandle(unsaved->GetHandle()), late.get());
   }
@@ -152,7 +154,9 @@ TEST(Document, AnInsertKeepsItsBlockWhenTheNameIsAmbiguousOrInNoTable) {
     if (number < 6) document->GetBlocks().Add(block);
     document->GetActiveModel().GetShapes().Add(block->NewInsert(Org2D, 0));
   }
-  const TWyxShapeList survivors = DocumentFrom(XmlOf(*document))->GetActiveModel().GetShapes().Items();
+  const std::string xml = XmlOf(*document);
+  EXPECT_EQ(XmlOf(*DocumentFrom(xml)), xml);
+  const TWyxShapeList survivors = DocumentFrom(xml)->GetActiveModel().GetShapes().Items();
   TWyxShapes shapes;
   for (const auto& survivor : survivors) shapes.Add(survivor);
   EXPECT_THAT(CutNumbers(shapes), ElementsAre(4, 5, 6));
