@@ -1,0 +1,111 @@
+#include "model/sheet_fixture.h"
+
+namespace sheetnest {
+namespace {
+
+using NestedPart = TSheetFixture;
+
+TEST_F(NestedPart, EveryViewOfItAgreesForAPartWithABasePoint) {
+  part.SetBasePoint({10, 20});
+  const auto placement = sheet.PlacePart(part, -kPi / 2, {200, 300});
+  const TWyxNestedPartInfo& info = placement->GetPartInfo();
+  const TRect2D expected{190, 230, 240, 330};
+
+  EXPECT_NEAR(info.GetAngle(), 270, 1e-9);
+  EXPECT_EQ(info.GetRadian(), -kPi / 2);
+  EXPECT_THAT(placement->GetBoundBox(), IsBox(expected));
+  EXPECT_THAT(placement->GetShape().GetBound(), IsBox(expected));
+  EXPECT_THAT(placement->GetRealOutlineShape().GetBound(), IsBox(expected));
+  EXPECT_THAT(GetBound(placement->GetAllShapes(0.01).LayerLines), IsBox(expected));
+  EXPECT_THAT(placement->GetInstantShape()->GetBoundBox(), IsBox(expected));
+  EXPECT_THAT(info.Instance()->GetBoundBox(), IsBox(expected));
+  EXPECT_THAT(part.Instance(info.GetRadian(), PlacementOffsetOf(part, info.GetRadian(), info.GetEngineTrans()))
+                  ->GetBoundBox(),
+              IsBox(expected));
+  EXPECT_TRUE(placement->HitInShape({191, 329}));
+  EXPECT_FALSE(placement->HitInShape({189, 329}));
+
+  const auto probe = Share(AddRectPart(*document, 1, 1));
+  const auto collides = [&](double x, double y) {
+    return document->GetNestEngine()->DetectCollisionWithNestedPartsPlate({probe, {x, y}, 0}, sheet);
+  };
+  EXPECT_TRUE(collides(191, 328));
+  EXPECT_FALSE(collides(180, 328));
+  placement->TranslateBy({300, 0});
+  EXPECT_FALSE(collides(191, 328));
+  EXPECT_TRUE(collides(491, 328));
+  placement->Erase();
+  placement->TranslateBy({1, 0});
+  EXPECT_FALSE(collides(495, 328));
+
+  placement->SetPlacement({}, 1e300);
+  EXPECT_THAT(info.GetAngle(), testing::AllOf(testing::Ge(0), testing::Lt(360)));
+}
+
+TEST_F(NestedPart, TakesItsLabelsAlongAndRefusesAShear) {
+  const auto placement = Place(100, 100);
+  const auto label = New<TWyxText>("A", TPoint2D{110, 120});
+  placement->GetLabelShapes().Add(label);
+  placement->RotateBy(kPi / 2, {100, 100});
+  EXPECT_THAT(label->GetStartPoint(), IsPoint(TPoint2D{80, 110}));
+  placement->SetPlacement({0, 0}, 0);
+  EXPECT_THAT(label->GetStartPoint(), IsPoint(TPoint2D{10, 20}));
+
+  EXPECT_THAT([&] { placement->TransformBy({.XY = 0.5, .Offset = {5, 5}}); },
+              testing::ThrowsMessage<Exception>("Parts can only Apply Affine Matrix."));
+  EXPECT_THAT(placement->GetBoundBox(), IsBox(TRect2D{0, 0, 100, 50}));
+  EXPECT_EQ(&PathsOf(sheet)[0], label.get());
+}
+
+TEST_F(NestedPart, ACloneStaysMirroredAndAnotherPartIsCountedInstead) {
+  const auto clone = sheet.PlacePart(CloneOf(*sheet.PlacePart(part.GetMirrorPart(), 0, {})));
+  EXPECT_TRUE(clone->GetPartInfo().IsMirrorPart());
+  EXPECT_EQ(clone->RefMirrorPart(), &part);
+  EXPECT_EQ(part.GetAmountUsed(), 2);
+
+  TWyxNestOriginPart& disc = AddDiscPart(*document, 5);
+  clone->SetRefBlock(Share(disc));
+  EXPECT_EQ(part.GetAmountUsed(), 1);
+  EXPECT_EQ(disc.GetAmountUsed(), 1);
+  EXPECT_FALSE(SaveAndReload(*document)->GetNestResults().GetResult(0).GetNestedParts()[1]->GetPartInfo().IsMirrorPart());
+}
+
+TEST_F(NestedPart, ItsOutlineFollowsItsOwnCompensation) {
+  const auto placement = Place(100, 100);
+  const auto untouched = Place(100, 100);
+  EXPECT_THAT(sheet.GetResultRect(), IsBox(TRect2D{100, 100, 200, 150}));
+  Cast<TWyxCurve>(placement->GetShapes()[0]).SetToolCompensation(2, 1, kCompensateByFill);
+  EXPECT_THAT(sheet.GetResultRect(), IsBox(TRect2D{98, 98, 202, 152}));
+  EXPECT_TRUE(placement->OutlineHasCompensation());
+  EXPECT_EQ(placement->GetMinOutlineCompensationSize(), 2);
+  EXPECT_FALSE(untouched->HasCompensation());
+  EXPECT_EQ(untouched->GetMinOutlineCompensationSize(), 0);
+}
+
+TEST_F(NestedPart, PassesTechnologyAndOrderToItsMirrorImage) {
+  TWyxNestOriginPart& holed = AddHoledPart(*document, 100, 50, {{{20, 25}, 5}, {{70, 25}, 10}});
+  const auto source = sheet.PlacePart(holed, 0, {});
+  const auto twin = sheet.PlacePart(holed.GetMirrorPart(), 1, {300, 100});
+  const TWyxShapeList shapes = source->GetShapes().Items();
+  shapes[1]->SetChannelPort(kMarkingPort);
+  Cast<TWyxCurve>(shapes[1]).AddMicroConnect(0.25, 1);
+  source->GetShapes().SequenceLoad({shapes[1], shapes[0], shapes[2]});
+  source->CopyTechTo(*twin, true);
+  twin->CopyPathOrderFrom(*source);
+
+  const TWyxShapeList order = twin->GetShapes().SequenceSave();
+  ASSERT_EQ(order.size(), 3U);
+  EXPECT_NEAR(Cast<TWyxCircle>(order[0]).GetRadius(), 10, 1e-9);
+  EXPECT_EQ(Cast<TWyxCircle>(order[0]).GetMiconList().size(), 1U);
+  EXPECT_TRUE(Cast<TWyxCircle>(order[1]).GetMiconList().empty());
+  EXPECT_EQ(source->GetRealInnerShapes(false, 0.1).size(), 2U);
+  EXPECT_EQ(source->GetRealInnerShapes(true, 0.1).size(), 1U);
+
+  // A contour that the other placement lacks is still cut.
+  source->GetShapes().Remove(*shapes[1]);
+  twin->CopyPathOrderFrom(*source);
+  EXPECT_EQ(twin->GetShapes().SequenceSave(), (TWyxShapeList{order[1], order[2], order[0]}));
+}
+
+}  // namespace
+}  // namespace sheetnest

@@ -1,0 +1,151 @@
+#include "model/groups/parts_sort_list.h"
+#include "model/sheet_fixture.h"
+
+namespace sheetnest {
+namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
+
+using CoedgeRelations = TSheetFixture;
+
+TEST_F(CoedgeRelations, StaySymmetricAndAreWalkedDepthFirst) {
+  const auto a = Place(0, 0), b = Place(0, 0), c = Place(0, 0), d = Place(0, 0);
+  TCoedgeRelationRecorder& relations = sheet.GetCoedgeRelation();
+  for (const auto& [first, second] : {std::pair{a, b}, {a, d}, {b, c}, {b, a}, {a, nullptr}}) {
+    relations.AddRelation(first.get(), second.get());
+  }
+  EXPECT_THAT(relations.GetCoedgeGroup(*a), ElementsAre(a, b, c, d));
+  EXPECT_EQ(relations.GetAllRelations().size(), 3U);
+  const TWyxNestedGroup only_c({c});
+  EXPECT_THAT(relations.GetAllRelations(&only_c), ElementsAre(Pair(c.get(), b.get())));
+
+  relations.AddOrReplace(*a, only_c);
+  EXPECT_THAT(relations.GetOriCoedgeRelation(*d), ElementsAre());
+  EXPECT_THAT(relations.GetOriCoedgeRelation(*c), ElementsAre(b, a));
+  c->Erase();
+  EXPECT_THAT(relations.GetAllRelations(), ElementsAre());
+  EXPECT_THAT(relations.GetKeyParts(), ElementsAre(a, b, d));
+
+  EXPECT_EQ(relations.FindPartners(*a)->GetType(), 0);
+  EXPECT_EQ(relations.FindPartners(*sheet.PlacePart(AddDiscPart(*document, 5), 0, {}))->GetType(), kCircleGroup);
+}
+
+TEST_F(CoedgeRelations, PartsSortIntoAGivenOrderOrThatOfCutting) {
+  const auto a = Place(0, 0), b = Place(0, 0), c = Place(0, 0);
+  JoinIntoGroup({b, a});
+  TPartsSortList sorted(sheet);
+  sorted.assign({a, b, c});
+  sorted.SortByNodeID();
+  EXPECT_THAT(sorted, ElementsAre(c, b, a));
+  EXPECT_EQ(sorted.CompareByGsNode(*b, *a), -1);
+  EXPECT_EQ(sorted.CompareByGsNode(*b, *c), 1);
+
+  TWyxNestedGroup group({a, c});
+  MaintainOrder(group, TWyxNestedGroup(sorted));
+  EXPECT_THAT(group, ElementsAre(c, a));
+  EXPECT_THROW(MaintainOrder(group, TWyxNestedGroup({a})), EListError);
+}
+
+class PartGroupNode : public TSheetFixture {
+ protected:
+  /// One loop around both members, and the edge between them.
+  void SetCommonPath() {
+    TWyxShapes path;
+    path.Add(New<TWyxLine>(TPoint2D{200, 100}, TPoint2D{200, 150}));
+    path.Add(MakeRect({100, 100, 300, 150}));
+    node.SetPath(path, true);
+  }
+
+  static double CutLength(TWyxNestResult& source) {
+    double length = 0;
+    for (const TLABPolyline& path : source.CalcCutPaths()) length += path.CurveLength();
+    return RoundTo(length, 6);
+  }
+
+  std::shared_ptr<TWyxNestedPart> left = Place(100, 100);
+  std::shared_ptr<TWyxNestedPart> right = Place(200, 100);
+  TGsPartGroupNode& node = JoinIntoGroup({left, right});
+};
+
+TEST_F(PartGroupNode, ItsOutlineBridgesOnlyNarrowGaps) {
+  EXPECT_NEAR(node.GetOutlineArea(), 10000, 1);
+  right->TranslateBy({0.15, 0});
+  EXPECT_NEAR(node.GetOutlineArea(), 10007.5, 1);
+  right->TranslateBy({0.15, 0});
+  EXPECT_NEAR(node.GetOutlineArea(), 5000, 1);
+}
+
+TEST_F(PartGroupNode, ItsPathFollowsMembersThatMoveAlike) {
+  SetCommonPath();
+  node.SetTranInfo({100, 100});
+  EXPECT_EQ(CutLength(sheet), 550);
+  for (const auto& member : node.GetGroup()) member->RotateBy(kPi / 2, {200, 100});
+  EXPECT_THAT(PathsOf(sheet).GetBoundBox(), IsBox(TRect2D{150, 0, 200, 200}));
+  EXPECT_THAT(node.GetTranInfo(), IsPoint(TPoint2D{200, 0}));
+  EXPECT_NEAR(node.GetRotation(), kPi / 2, 1e-9);
+
+  node.TranslatePaths({10, 0});
+  for (const auto& member : node.GetGroup()) member->TranslateBy({10, 0});
+  EXPECT_THAT(PathsOf(sheet).GetBoundBox(), IsBox(TRect2D{160, 0, 210, 200}));
+  for (const auto& member : node.GetGroup()) member->TranslateBy({0, 10});
+  node.TranslatePaths({0, 10});
+  EXPECT_THAT(PathsOf(sheet).GetBoundBox(), IsBox(TRect2D{160, 10, 210, 210}));
+  EXPECT_EQ(CutLength(sheet), 550);
+}
+
+TEST_F(PartGroupNode, ShapesBorrowedFromMembersMoveOnce) {
+  static_cast<void>(node.GetPath());
+  for (const auto& member : node.GetGroup()) member->TranslateBy({10, 0});
+  EXPECT_THAT(PathsOf(sheet).GetBoundBox(), IsBox(TRect2D{110, 100, 310, 150}));
+}
+
+TEST_F(PartGroupNode, ItsPathIsMadeAnewWhenItNoLongerFits) {
+  SetCommonPath();
+  right->TranslateBy({10, 0});
+  EXPECT_EQ(CutLength(sheet), 600);
+  right->TranslateBy({-10, 0});
+  SetCommonPath();
+  part.GetShapes().Transform(TMatrix2D().Scale(1, 2));
+  EXPECT_EQ(CutLength(sheet), 800);
+  SetCommonPath();
+  sheet.GetShapes().Remove(*right);
+  EXPECT_EQ(CutLength(sheet), 400);
+}
+
+TEST_F(PartGroupNode, IsErasedWhileAMemberIsAndNeverCutsOneThatIsGone) {
+  SetCommonPath();
+  left->GetLabelShapes().Add(New<TWyxLine>(TPoint2D{110, 110}, TPoint2D{117, 110}));
+  const auto whole = SaveAndReload(*document);
+  EXPECT_EQ(DescribeCuts(whole->GetNestResults().GetResult(0)), DescribeCuts(sheet));
+  EXPECT_EQ(whole->GetNestResults().GetResult(0).GetCoedgeRelation().GetAllRelations().size(), 1U);
+
+  right->Erase();
+  EXPECT_TRUE(node.IsErased());
+  EXPECT_EQ(CutLength(SaveAndReload(*document)->GetNestResults().GetResult(0)), 307);
+  right->Restore();
+  EXPECT_EQ(CutLength(sheet), 557);
+}
+
+TEST_F(PartGroupNode, AsksTheGeneratorOnceUntilAMemberChanges) {
+  struct TGenerator : INestGroupPathGenerator {
+    void GenerateCoedgePathDefault(const TWyxNestedGroup& group, TWyxShapes& path) override {
+      ++Calls;
+      path.Add(MakeRect(group.GetBoundBox()));
+    }
+    std::uint8_t GenerateCoedgePath(const TNestGroupPathGeneratorRec&) override { return 0; }
+    int Calls = 0;
+  };
+  const auto generator = std::make_shared<TGenerator>();
+  const TScopedService<INestGroupPathGenerator> service(generator);
+  EXPECT_EQ(CutLength(sheet), 500);
+  node.Changed();
+  EXPECT_EQ(CutLength(sheet), 500);
+  EXPECT_EQ(generator->Calls, 1);
+  left->GetShapes()[0].SetChannelPort(2);
+  EXPECT_NEAR(node.GetNearestCurve({150, 97}).Distance, 3, 1e-9);
+  EXPECT_EQ(generator->Calls, 2);
+}
+
+}  // namespace
+}  // namespace sheetnest

@@ -1,0 +1,236 @@
+#include <regex>
+#include <set>
+
+#include "model/groups/parts_group.h"
+#include "model/messages.h"
+#include "model/paths/nest_memento.h"
+#include "model/paths/path_edit_node.h"
+#include "model/sheet_fixture.h"
+#include "model/sheets/nested_group_parts.h"
+#include "platform/base/text.h"
+
+namespace sheetnest {
+namespace {
+
+using testing::ElementsAre;
+
+TGsPartGroupInPathEditNode& NodeOf(const TWyxNestResult& sheet) {
+  return Cast<TGsPartGroupInPathEditNode>(TGsPartGroupInPathEditNode::GetPartGroupInPathEditNode(sheet.GetTopNode()));
+}
+
+TWyxNestResult& SheetOf(const TCADNestDocument& document) { return document.GetNestResults().GetResult(0); }
+
+std::set<std::pair<int, int>> RelationsOf(const TWyxNestResult& sheet) {
+  std::set<std::pair<int, int>> handles;
+  for (const auto& [a, b] : sheet.GetCoedgeRelation().GetAllRelations()) {
+    handles.insert(std::minmax({a->GetHandle(), b->GetHandle()}));
+  }
+  return handles;
+}
+
+/// Cut in this order: a line, a saved group as a whole, a single part, a line, a mirrored part, a group, a line.
+class PathEditMode : public TSheetFixture {
+ protected:
+  PathEditMode() {
+    AddLooseLine(sheet, {0, 400}, {90, 400});
+    single = sheet.PlacePart(holed, 0.2, {400, 20});
+    whole = &JoinIntoGroup({Place(20, 20), Place(120, 20)});
+    SaveAsWholeGroup(*whole, {New<TWyxLine>(TPoint2D{120, 20}, TPoint2D{120, 70}), MakeRect({20, 20, 220, 70})});
+    sheet.GetTopNode().MoveLast(*single->GetNode());
+    single->GetLabelShapes().Add(New<TWyxLine>(TPoint2D{410, 30}, TPoint2D{415, 30}));
+    Cast<TWyxCurve>(single->GetShapes()[1]).AddMicroConnect(1.5, 2);
+    middle_line = AddLooseLine(sheet, {0, 410}, {90, 410});
+    sheet.PlacePart(holed.GetMirrorPart(), 0, {600, 20});
+    JoinIntoGroup({Place(20, 200), Place(120, 200)});
+    AddLooseLine(sheet, {0, 420}, {90, 420});
+    sheet.SetAmount(2);
+  }
+
+  TWyxNestOriginPart& holed = AddHoledPart(*document, 80, 60, {{{20, 20}, 5}}, 10);
+  std::shared_ptr<TWyxNestedPart> single;
+  std::shared_ptr<TWyxShape> middle_line;
+  TGsPartGroupNode* whole = nullptr;
+};
+
+TEST_F(PathEditMode, ComesBackWithNothingLostHoweverOftenItIsSavedThere) {
+  const auto cuts = DescribeCuts(sheet);
+  const auto relations = RelationsOf(sheet);
+  auto job = document;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    job->NestToPathEditMode();
+    const auto path_edit_cuts = DescribeCuts(SheetOf(*job));
+    for (int saves = 0; saves < round; ++saves) job = JobFromXml(JobToXml(*job));
+    EXPECT_EQ(DescribeCuts(SheetOf(*job)), path_edit_cuts);
+    EXPECT_EQ(job->GetNestParts().GetPart(0).GetAmountUsed(), 8);
+    EXPECT_EQ(SheetOf(*job).GetPartCount(), 6);
+    const TNestResultNestMemento& memento = *SheetOf(*job).GetNestMemento();
+    for (const auto& kept : memento.GetOriNestedParts()) {
+      EXPECT_THAT(memento.CheckNewPartByOriPart(kept.get())->GetBoundBox(), IsBox(kept->GetBoundBox()));
+    }
+
+    job->PathEditToNestMode();
+    EXPECT_EQ(DescribeCuts(SheetOf(*job)), cuts);
+    EXPECT_EQ(RelationsOf(SheetOf(*job)), relations);
+    EXPECT_EQ(job->GetNestParts().GetPart(0).GetAmountUsed(), 8);
+    EXPECT_EQ(job->GetNestParts().GetPart(1).GetAmountUsed(), 4);
+    EXPECT_EQ(TGsPartGroupInPathEditNode::GetPartGroupInPathEditNode(SheetOf(*job).GetTopNode()), nullptr);
+  }
+}
+
+TEST_F(PathEditMode, CutsCopiesOfEverythingThroughOneNode) {
+  whole->CalcPath();
+  const auto cuts = DescribeCuts(sheet);
+  const double utilization = sheet.GetUtilization();
+  sheet.NestToPathEditMode();
+  const TGsPartGroupInPathEditNode& node = NodeOf(sheet);
+  EXPECT_EQ(&sheet.GetTopNode().GetSubNode(0), &node);
+  EXPECT_THAT(DescribeCuts(sheet), testing::UnorderedElementsAreArray(cuts));
+  EXPECT_NEAR(sheet.GetUtilization(), utilization, 1e-6);
+
+  const TNestResultNestMemento& memento = *sheet.GetNestMemento();
+  const TWyxShapeList& sequence = node.GetFTotalShapeList();
+  ASSERT_EQ(sequence.size(), 8U);
+  EXPECT_EQ(memento.CheckNewPartByOriPart(single.get()), sequence[2].get());
+  EXPECT_EQ(memento.CheckOriPartByNewPart(sequence[2].get()), single.get());
+  EXPECT_EQ(memento.CheckAndGetNewCutup(middle_line.get()), sequence[3].get());
+  TWyxNestedPart* member = whole->GetGroup().front().get();
+  EXPECT_EQ(memento.CheckNewPartByOriPart(member), member);
+  EXPECT_EQ(sheet.CalcRelation(node).Count(), 4);
+}
+
+TEST_F(PathEditMode, AGroupItemActsForAllItsMembers) {
+  sheet.NestToPathEditMode();
+  auto& item = Cast<TWyxNestedGroupParts>(NodeOf(sheet).GetFTotalShapeList().at(1));
+  item.GetGroup().back()->GetLabelShapes().Add(New<TWyxText>("B", TPoint2D{130, 30}));
+  sheet.SetAmountArbitrarily(3);
+  EXPECT_EQ(part.GetAmountUsed(), 12);
+
+  item.TranslateBy({0, 30});
+  const TRect2D moved{20, 50, 220, 100};
+  EXPECT_THAT(item.GetBoundBox(), IsBox(moved));
+  EXPECT_THAT(item.GetShapes().GetBoundBox(), IsBox(moved));
+  EXPECT_THAT(item.GetRealOutlineShape().GetBound(), IsBox(moved));
+  EXPECT_TRUE(static_cast<TWyxNestedPart&>(item).HitInShape({210, 90}));
+  EXPECT_THAT(item.GetLabelShape()->GetStartPoint(), IsPoint(TPoint2D{130, 60}));
+  EXPECT_EQ(item.GetLabelShapes().GetCount(), 1);
+  item.GetNestPartsGroup()->GetPaths().Clear();
+  EXPECT_THAT([&] { static_cast<void>(item.GetShape()); }, testing::ThrowsMessage<Exception>(SuNestEntity10));
+
+  sheet.PathEditToNestMode();
+  EXPECT_THAT(whole->GetConstPath().GetBoundBox(), IsBox(moved));
+  EXPECT_EQ(part.GetAmountUsed(), 12);
+}
+
+TEST_F(PathEditMode, CutupsThatComeOrGoThereDoSoInNestModeToo) {
+  const auto remnant = AddLooseLine(sheet, {0, 490}, {90, 490}, kRemnantLayer);
+  sheet.NestToPathEditMode();
+  TGsPartGroupInPathEditNode& node = NodeOf(sheet);
+  const auto heights = [](TWyxNestResult& source) {
+    std::vector<double> found;
+    for (const auto& shape : PathsOf(source)) {
+      if (shape->GetIsRemnantOrCutup()) found.push_back(shape->GetStartPoint().Y);
+    }
+    return found;
+  };
+  EXPECT_THAT(heights(sheet), ElementsAre(400, 410, 420, 490));
+  node.RemoveCutup(*sheet.GetNestMemento()->CheckAndGetNewCutup(middle_line.get()));
+  node.AddCutups({AddLooseLine(sheet, {0, 430}, {90, 430}), AddLooseLine(sheet, {0, 440}, {90, 440})}, true);
+  EXPECT_THAT(heights(sheet), ElementsAre(440, 430, 400, 420, 490));
+
+  const auto reloaded = JobFromXml(JobToXml(*document));
+  reloaded->PathEditToNestMode();
+  EXPECT_THAT(heights(SheetOf(*reloaded)), ElementsAre(400, 420, 430, 440, 490));
+
+  node.ClearCutups();
+  sheet.PathEditToNestMode();
+  EXPECT_THAT(heights(sheet), ElementsAre(490));
+}
+
+TEST_F(PathEditMode, ASheetWithoutPartsKeepsItsCutups) {
+  for (TWyxNestedPart* placement : sheet.GetNestedParts()) placement->Erase();
+  const auto cuts = DescribeCuts(sheet);
+  sheet.NestToPathEditMode();
+  const auto reloaded = JobFromXml(JobToXml(*document));
+  EXPECT_EQ(DescribeCuts(SheetOf(*reloaded)), cuts);
+  const auto retired = Share(NodeOf(SheetOf(*reloaded)));
+  reloaded->PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*reloaded)), cuts);
+  retired->CheckErase();
+  EXPECT_TRUE(retired->IsErased());
+  EXPECT_EQ(retired->GetNestMemento(), nullptr);
+
+  const TWyxCutupGroup cutups = NodeOf(sheet).GetCutupGroup();
+  NodeOf(sheet).RemoveCutupByPri();
+  EXPECT_TRUE(NodeOf(sheet).GetFTotalShapeList().empty());
+  for (const auto& cutup : cutups) EXPECT_EQ(cutup->GetNode(), nullptr);
+}
+
+TEST_F(PathEditMode, TakesItsPathFromTheGenerator) {
+  struct TGenerator : INestGroupPathGenerator {
+    void GenerateCoedgePathDefault(const TWyxNestedGroup&, TWyxShapes&) override {}
+    std::uint8_t GenerateCoedgePath(const TNestGroupPathGeneratorRec& request) override {
+      Request = request;
+      request.Path->Add(MakeCircle({5, 5}, 1));
+      if (request.NewCoedgeShapes) request.NewCoedgeShapes->Add(MakeCircle({9, 9}, 1));
+      return 1;
+    }
+    TNestGroupPathGeneratorRec Request;
+  };
+  sheet.SetHomeRefType(7);
+  sheet.NestToPathEditMode();
+  EXPECT_FALSE(sheet.GeneratePathByPathEdit(NodeOf(sheet)));
+  const auto generator = std::make_shared<TGenerator>();
+  {
+    const TScopedService<INestGroupPathGenerator> service(generator);
+    EXPECT_TRUE(sheet.GeneratePathByPathEdit(NodeOf(sheet)));
+  }
+  EXPECT_EQ(generator->Request.Shapes, NodeOf(sheet).GetFTotalShapeList());
+  EXPECT_THAT(generator->Request.Param.HomePoint, IsPoint(TPoint2D{1000, 500}));
+
+  const auto reloaded = JobFromXml(JobToXml(*document));
+  TGsPartGroupInPathEditNode& node = NodeOf(SheetOf(*reloaded));
+  EXPECT_THAT(node.GetConstPath().GetBoundBox(), IsBox(TRect2D{4, 4, 6, 6}));
+  EXPECT_THAT(node.GetFitPrecisionShapes().GetBoundBox(), IsBox(TRect2D{8, 8, 10, 10}));
+  EXPECT_TRUE(node.GetDoneFitPrecision());
+}
+
+/// A damaged job is refused with an error, or can be worked with.
+void LoadAndUse(const std::string& text) {
+  try {
+    const auto job = JobFromXml(text);
+    for (TWyxNestResult* sheet : job->GetNestResults().Live<TWyxNestResult>()) {
+      TWyxShapes paths;
+      sheet->ExportPathTo(paths, job->GetBlocks(), false);
+      for (TWyxNestedPart* placement : sheet->GetNestedParts()) placement->TranslateBy({1, 1});
+      sheet->PathEditToNestMode();
+      sheet->NestToPathEditMode();
+      static_cast<void>(sheet->CalcCutPaths());
+    }
+    static_cast<void>(JobToXml(*job));
+  } catch (const Exception&) {
+  }
+}
+
+TEST_F(PathEditMode, NoDamageToTheFileCrashesTheLoader) {
+  sheet.NestToPathEditMode();
+  const std::string text = JobToXml(*document);
+  const std::string item = std::to_string(NodeOf(sheet).GetFTotalShapeList().at(1)->GetHandle());
+  const std::regex reference(R"re((<(?:Part|Shape|Cutup|Pair|NestPartsGroup) \w+|PartHandle|PlateHandle|NestedPart1|Amount)="(\d+)")re");
+  for (std::sregex_iterator match(text.begin(), text.end(), reference), end; match != end; ++match) {
+    for (const std::string& value : {item, std::to_string(middle_line->GetHandle()), std::string("2147483647")}) {
+      LoadAndUse(std::string(text).replace(match->position(2), match->length(2), value));
+    }
+  }
+  std::set<std::string> names;
+  const std::regex element(R"(<(\w+))");
+  for (std::sregex_iterator match(text.begin(), text.end(), element), end; match != end; ++match) {
+    names.insert(match->str(1));
+  }
+  for (const std::string& name : names) {
+    LoadAndUse(ReplaceAll(ReplaceAll(text, "<" + name, "<Lost" + name), "</" + name, "</Lost" + name));
+  }
+}
+
+}  // namespace
+}  // namespace sheetnest

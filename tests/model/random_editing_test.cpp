@@ -1,0 +1,138 @@
+#include <functional>
+#include <map>
+#include <random>
+
+#include "model/groups/parts_group.h"
+#include "model/sheet_fixture.h"
+#include "model/sheets/nested_group_parts.h"
+
+namespace sheetnest {
+namespace {
+
+/// Edits a job at random, as a user with undo might.
+class TRandomEditor {
+ public:
+  explicit TRandomEditor(unsigned seed) : FRandom(seed) {
+    AddRectPart(*FDocument, 40, 20, 30).SetBasePoint({3, 4});
+    AddLPart(*FDocument, 50, 40, 10, 30);
+    AddHoledPart(*FDocument, 30, 30, {{{10, 10}, 4}}, 30);
+    AddSheet(*FDocument, 1000, 500, 6);
+    AddSheet(*FDocument, 800, 800, 4);
+  }
+
+  [[nodiscard]] TCADNestDocument& Document() const { return *FDocument; }
+
+  void Step() {
+    auto* sheet = Pick<TWyxNestResult>(FDocument->GetNestResults().Items());
+    auto* plate = Pick<TWyxNestPlate>(FDocument->GetNestPlates().Items());
+    if (!sheet) return static_cast<void>(FDocument->GetNestResults().NewPlate(*plate));
+    auto* placement = Pick<TWyxNestedPart>(sheet->GetShapes().Items());
+    // What a memento keeps is out of the user's reach.
+    if (placement && placement->GetPartEditMode() == pemNest) placement = nullptr;
+    const std::vector<std::pair<int, std::function<void()>>> edits{
+        {30, [&] { PlaceOn(*sheet); }},
+        {10, [&] { placement ? placement->Erase() : void(); }},
+        {8, [&] { placement ? placement->Restore() : void(); }},
+        {8, [&] { placement ? placement->RotateBy(Number(7), {Number(500), Number(500)}) : void(); }},
+        {2, [&] { placement ? sheet->GetShapes().Remove(*placement) : void(); }},
+        {5, [&] { sheet->SetAmount(static_cast<int>(Number(8)) - 1); }},
+        {5, [&] { sheet->SetAmountArbitrarily(static_cast<int>(Number(8))); }},
+        {2, [&] { sheet->SetPlate(plate); }},
+        {3, [&] { sheet->Erase(); }},
+        {6, [&] { sheet->Restore(); }},
+        {2, [&] { FDocument->GetNestResults().NewPlate(*plate, FDocument->GetEditMode()); }},
+        {1, [&] { FDocument->GetNestResults().EraseAndDelOne(*sheet); }},
+        {3, [&] { AddLooseLine(*sheet, {0, Number(500)}, {90, Number(500)}); }},
+        {6, [&] { GroupOn(*sheet); }},
+        {6, [&] { FDocument->GetEditMode() == emNest ? FDocument->NestToPathEditMode() : FDocument->PathEditToNestMode(); }},
+        {3, [&] { FDocument = JobFromXml(JobToXml(*FDocument)); }},
+    };
+    auto share = static_cast<int>(Number(100));
+    for (const auto& [percent, edit] : edits) {
+      if ((share -= percent) < 0) return edit();
+    }
+  }
+
+ private:
+  double Number(unsigned bound) { return static_cast<double>(FRandom() % bound); }
+
+  template <class T, class Items>
+  T* Pick(const Items& items) {
+    return items.empty() ? nullptr : As<T>(items[FRandom() % items.size()]);
+  }
+
+  std::shared_ptr<TWyxNestedPart> PlaceOn(TWyxNestResult& sheet) {
+    auto* part = Pick<TWyxNestPart>(FDocument->GetNestParts().Items());
+    return sheet.PlacePart(Number(3) == 0 ? *part->DoMirror() : *part, Number(7), {Number(700), Number(400)});
+  }
+
+  void GroupOn(TWyxNestResult& sheet) {
+    TGsPartGroupNode& node = JoinIntoGroup({PlaceOn(sheet), PlaceOn(sheet), PlaceOn(sheet)});
+    if (Number(2) == 0) SaveAsWholeGroup(node, {MakeRect(node.GetBoundbox())});
+  }
+
+  std::mt19937 FRandom;
+  std::shared_ptr<TCADNestDocument> FDocument = New<TCADNestDocument>();
+};
+
+std::vector<const TWyxNestedPart*> RealPartsOn(const TWyxNestResult& sheet) {
+  std::vector<const TWyxNestedPart*> parts;
+  for (const TWyxNestedPart* placement : sheet.GetNestedParts()) {
+    if (const auto* item = As<TWyxNestedGroupParts>(placement)) {
+      for (const auto& member : item->GetGroup()) parts.push_back(member.get());
+    } else {
+      parts.push_back(placement);
+    }
+  }
+  return parts;
+}
+
+void ExpectFreshRecountAgrees(const TCADNestDocument& document) {
+  std::map<const TWyxNestEntity*, int> used;
+  for (const TWyxNestResult* sheet : document.GetNestResults().Live<TWyxNestResult>()) {
+    used[sheet->GetPlate()] += sheet->GetAmount();
+    const auto parts = RealPartsOn(*sheet);
+    for (const TWyxNestedPart* placement : parts) used[placement->RefPart()->GetOrigin()] += sheet->GetAmount();
+    EXPECT_EQ(sheet->GetPartCount(), std::ssize(parts));
+    EXPECT_EQ(sheet->GetUtilization(), sheet->CalcUtilization());
+    for (const auto& shape : sheet->GetShapes()) {
+      const auto* placement = As<TWyxNestedPart>(shape);
+      if (!placement || As<TWyxNestedGroupParts>(shape)) continue;
+      EXPECT_EQ(document.GetNestEngine()->IsPlaced(placement->GetPartInfo().GetId()), placement->IsLive());
+    }
+  }
+  for (const auto* part : document.GetNestParts().Live<TWyxNestPart>()) EXPECT_EQ(part->GetAmountUsed(), used[part]);
+  for (const auto* plate : document.GetNestPlates().Live<TWyxNestPlate>()) {
+    EXPECT_EQ(plate->GetAmountUsed(), used[plate]);
+  }
+}
+
+TEST(RandomEditing, KeepsEveryAmountEqualToAFreshRecount) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    const TScopedValue by_box(CADConfig().UtilizationMode, static_cast<int>(seed % 2));
+    TRandomEditor editor(seed);
+    for (int step = 0; step < 400; ++step) {
+      editor.Step();
+      ExpectFreshRecountAgrees(editor.Document());
+      ASSERT_FALSE(HasFailure()) << "seed " << seed << ", step " << step;
+    }
+  }
+}
+
+using LargeSheet = TSheetFixture;
+
+TEST_F(LargeSheet, ARowOfThousandsIsWalkedSwitchedAndReloaded) {
+  constexpr int kCount = 4000;
+  TNestedPartList row;
+  for (int i = 0; i < kCount; ++i) row.push_back(Place(110.0 * i, 0));
+  JoinIntoGroup(row);
+  EXPECT_EQ(std::ssize(sheet.GetCoedgeRelation().GetCoedgeGroup(*row.front())), kCount);
+  document->NestToPathEditMode();
+  const auto loaded = JobFromXml(JobToXml(*document));
+  loaded->PathEditToNestMode();
+  EXPECT_EQ(loaded->GetNestParts().GetPart(0).GetAmountUsed(), kCount);
+  EXPECT_EQ(PathsOf(loaded->GetNestResults().GetResult(0)).GetCount(), kCount);
+}
+
+}  // namespace
+}  // namespace sheetnest

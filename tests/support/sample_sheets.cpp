@@ -1,0 +1,91 @@
+#include "support/sample_sheets.h"
+
+#include <fmt/format.h>
+
+#include "model/groups/parts_group.h"
+#include "platform/kernel/simple_curves.h"
+
+namespace sheetnest {
+namespace {
+
+std::string Describe(TPoint2D point) {
+  // Adding 0 turns a negative zero into the plain one.
+  return fmt::format("({}, {})", RoundTo(point.X, 3) + 0.0, RoundTo(point.Y, 3) + 0.0);
+}
+
+}  // namespace
+
+TWyxNestResult& AddSheet(TCADNestDocument& document, double width, double height, int plate_amount) {
+  return *document.GetNestResults().NewPlate(AddRectPlate(document, width, height, plate_amount));
+}
+
+std::shared_ptr<TWyxCurve> AddLooseLine(TWyxNestResult& sheet, TPoint2D start, TPoint2D end, std::string_view layer) {
+  auto line = New<TWyxLine>(start, end);
+  line->SetlayerName(layer);
+  sheet.GetShapes().Add(line);
+  return line;
+}
+
+TGsPartGroupNode& JoinIntoGroup(const TNestedPartList& members) {
+  TWyxNestResult& sheet = *members.front()->GetPlate();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    members[i]->GetNode()->Erase();
+    if (i > 0) sheet.GetCoedgeRelation().AddRelation(members[i - 1].get(), members[i].get());
+  }
+  const auto node = TGsPartGroupNode::CreateGroup(TWyxNestedGroup(members));
+  sheet.GetTopNode().Add(node);
+  return *node;
+}
+
+TWyxNestPartsGroup& SaveAsWholeGroup(TGsPartGroupNode& node, const TWyxShapeList& paths) {
+  const TWyxNestResult& sheet = *node.GetGroup().front()->GetPlate();
+  const TPoint2D corner = node.GetGroup().GetBoundBox().MinPoint();
+  TWyxNestPartsGroup& group = sheet.GetNestDocument()->GetNestPartsGroup().AddGroup(New<TWyxNestPartsGroup>());
+  group.AddNestParts(node.GetGroup(), sheet.GetCoedgeRelation(), false);
+  TWyxShapes stored;
+  for (const auto& path : paths) stored.Add(path);
+  stored.Transform(TMatrix2D().Translate(-corner));
+  group.CopyPaths(stored);
+  node.SetNestPartsGroup(&group);
+  node.SetTranInfo(corner);
+  node.SetMostfluPath();
+  return group;
+}
+
+std::string JobToXml(const TCADNestDocument& document) {
+  const TXmlDocument xml("Job");
+  document.SaveToXmlNode(xml.Root());
+  for (const TWyxNestResult* sheet : document.GetNestResults().Live<TWyxNestResult>()) {
+    if (!sheet->GetNestMemento()) continue;
+    const TXmlNode memento = xml.Root().NodeNew("Memento");
+    memento.WriteInteger("Sheet", sheet->GetHandle());
+    sheet->SaveNestMementoToXml(memento);
+  }
+  return xml.ToString();
+}
+
+std::shared_ptr<TCADNestDocument> JobFromXml(const std::string& text) {
+  const TXmlDocument xml = TXmlDocument::Parse(text);
+  auto document = New<TCADNestDocument>();
+  document->LoadFromXmlNode(xml.Root());
+  for (const TXmlNode memento : xml.Root().Elements("Memento")) {
+    if (auto* sheet = As<TWyxNestResult>(document->ObjectByHandle(memento.ReadInteger("Sheet")))) {
+      sheet->LoadNestMemenFromXml(memento);
+      document->SetEditMode(emPathEdit);
+    }
+  }
+  return document;
+}
+
+std::vector<std::string> DescribeCuts(TWyxNestResult& sheet) {
+  std::vector<std::string> cuts;
+  for (const TLABPolyline& path : sheet.CalcCutPaths()) {
+    const double length = path.CurveLength();
+    cuts.push_back(fmt::format("{} via {} to {}: {:.3f}", Describe(path.StartPoint()),
+                               Describe(path.EvalPoint(path.ParamOfLength(0, length / 2))), Describe(path.EndPoint()),
+                               length));
+  }
+  return cuts;
+}
+
+}  // namespace sheetnest
