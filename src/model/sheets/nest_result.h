@@ -113,7 +113,7 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   /// In cutting order, with a block and an insert for each part, each group, and the cut-up lines at either end.
   void ExportPathTo(TWyxShapes& paths, TWyxCADBlockTable& blocks, bool selected_only) override;
   [[nodiscard]] std::string GetPathDesc() const override { return GetPortionName(); }
-  /// Every stroke that is cut, with its compensation.
+  /// The strokes of every exported shape, whatever its port, with compensation, leads and the gaps of joints.
   [[nodiscard]] TLABPolylineList CalcCutPaths();
   /// The plate's outline with a hole for each part that is cut before the node. Empty without a plate.
   [[nodiscard]] TVHPolygon GetCutPlateShapeByGsNode(const TGsNode* node) const;

@@ -36,7 +36,7 @@ struct TCoedgeParam {
   TSortParams Sort;
 
   [[nodiscard]] static TCoedgeParam CreateEmpty() { return {}; }
-  /// Takes what the host has stored in that settings section for those path styles.
+  /// Takes what the host has stored in that settings section for those path styles, under keys like "Single.MainAfter".
   void ReadParamsFromReg(std::string_view section, const std::vector<std::string>& keys);
 };
 
