@@ -1,8 +1,8 @@
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <limits>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "model/sheet_fixture.h"
 #include "model/sheets/sheet_services.h"
@@ -90,7 +90,9 @@ TEST_F(NestResult, MeasuresUtilizationInFourWays) {
   EXPECT_NEAR(sheet.GetUtilization(), 3, 1e-9);
 
   struct TRemnants : IRemnantSaveDraw {
-    TVHPolygonList GetRemnants(const TWyxNestResult&) override { return {{TVPolyline2D::FromRect({Left, 0, 1000, 500})}}; }
+    TVHPolygonList GetRemnants(const TWyxNestResult&) override {
+      return {{TVPolyline2D::FromRect({Left, 0, 1000, 500})}};
+    }
     double Left = 800;
   };
   const auto remnants = std::make_shared<TRemnants>();
@@ -121,7 +123,9 @@ TEST_F(NestResult, WhatItKeepsFollowsEveryEdit) {
   EXPECT_NEAR(sheet.GetUtilization(), 50, 1e-9);
 
   EXPECT_FALSE(sheet.GetIllegalLeadline());
-  Cast<TWyxCurve>(moved->GetShapes()[0]).SetLeadParam(0.5, {.Kind = kLineLead, .Length = 5, .Angle = -kPi / 2}, {});
+  auto& contour = Cast<TWyxCurve>(moved->GetShapes()[0]);
+  contour.SetIsFill(false);
+  contour.SetLeadParam(0.5, {.Kind = kLineLead, .Length = 500, .Angle = kPi / 2}, {});
   EXPECT_TRUE(sheet.GetIllegalLeadline());
   moved->Erase();
   EXPECT_FALSE(sheet.GetIllegalLeadline());

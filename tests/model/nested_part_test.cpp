@@ -19,9 +19,9 @@ TEST_F(NestedPart, EveryViewOfItAgreesForAPartWithABasePoint) {
   EXPECT_THAT(GetBound(placement->GetAllShapes(0.01).LayerLines), IsBox(expected));
   EXPECT_THAT(placement->GetInstantShape()->GetBoundBox(), IsBox(expected));
   EXPECT_THAT(info.Instance()->GetBoundBox(), IsBox(expected));
-  EXPECT_THAT(part.Instance(info.GetRadian(), PlacementOffsetOf(part, info.GetRadian(), info.GetEngineTrans()))
-                  ->GetBoundBox(),
-              IsBox(expected));
+  EXPECT_THAT(
+      part.Instance(info.GetRadian(), PlacementOffsetOf(part, info.GetRadian(), info.GetEngineTrans()))->GetBoundBox(),
+      IsBox(expected));
   EXPECT_TRUE(placement->HitInShape({191, 329}));
   EXPECT_FALSE(placement->HitInShape({189, 329}));
 
@@ -51,8 +51,11 @@ TEST_F(NestedPart, TakesItsLabelsAlongAndRefusesAShear) {
   placement->SetPlacement({0, 0}, 0);
   EXPECT_THAT(label->GetStartPoint(), IsPoint(TPoint2D{10, 20}));
 
-  EXPECT_THAT([&] { placement->TransformBy({.XY = 0.5, .Offset = {5, 5}}); },
-              testing::ThrowsMessage<Exception>("Parts can only Apply Affine Matrix."));
+  EXPECT_THAT(
+      [&] {
+        placement->TransformBy({.XY = 0.5, .Offset = {5, 5}});
+      },
+      testing::ThrowsMessage<Exception>("Parts can only Apply Affine Matrix."));
   EXPECT_THAT(placement->GetBoundBox(), IsBox(TRect2D{0, 0, 100, 50}));
   EXPECT_EQ(&PathsOf(sheet)[0], label.get());
 }
@@ -67,7 +70,8 @@ TEST_F(NestedPart, ACloneStaysMirroredAndAnotherPartIsCountedInstead) {
   clone->SetRefBlock(Share(disc));
   EXPECT_EQ(part.GetAmountUsed(), 1);
   EXPECT_EQ(disc.GetAmountUsed(), 1);
-  EXPECT_FALSE(SaveAndReload(*document)->GetNestResults().GetResult(0).GetNestedParts()[1]->GetPartInfo().IsMirrorPart());
+  EXPECT_FALSE(
+      SaveAndReload(*document)->GetNestResults().GetResult(0).GetNestedParts()[1]->GetPartInfo().IsMirrorPart());
 }
 
 TEST_F(NestedPart, ItsOutlineFollowsItsOwnCompensation) {

@@ -216,7 +216,8 @@ TEST_F(PathEditMode, NoDamageToTheFileCrashesTheLoader) {
   sheet.NestToPathEditMode();
   const std::string text = JobToXml(*document);
   const std::string item = std::to_string(NodeOf(sheet).GetFTotalShapeList().at(1)->GetHandle());
-  const std::regex reference(R"re((<(?:Part|Shape|Cutup|Pair|NestPartsGroup) \w+|PartHandle|PlateHandle|NestedPart1|Amount)="(\d+)")re");
+  const std::regex reference(
+      R"re((<(?:Part|Shape|Cutup|Pair|NestPartsGroup) \w+|PartHandle|PlateHandle|NestedPart1|Amount)="(\d+)")re");
   for (std::sregex_iterator match(text.begin(), text.end(), reference), end; match != end; ++match) {
     for (const std::string& value : {item, std::to_string(middle_line->GetHandle()), std::string("2147483647")}) {
       LoadAndUse(std::string(text).replace(match->position(2), match->length(2), value));

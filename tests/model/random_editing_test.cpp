@@ -33,7 +33,10 @@ class TRandomEditor {
         {30, [&] { PlaceOn(*sheet); }},
         {10, [&] { placement ? placement->Erase() : void(); }},
         {8, [&] { placement ? placement->Restore() : void(); }},
-        {8, [&] { placement ? placement->RotateBy(Number(7), {Number(500), Number(500)}) : void(); }},
+        {8,
+         [&] {
+           placement ? placement->RotateBy(Number(7), {Number(500), Number(500)}) : void();
+         }},
         {2, [&] { placement ? sheet->GetShapes().Remove(*placement) : void(); }},
         {5, [&] { sheet->SetAmount(static_cast<int>(Number(8)) - 1); }},
         {5, [&] { sheet->SetAmountArbitrarily(static_cast<int>(Number(8))); }},
@@ -42,9 +45,15 @@ class TRandomEditor {
         {6, [&] { sheet->Restore(); }},
         {2, [&] { FDocument->GetNestResults().NewPlate(*plate, FDocument->GetEditMode()); }},
         {1, [&] { FDocument->GetNestResults().EraseAndDelOne(*sheet); }},
-        {3, [&] { AddLooseLine(*sheet, {0, Number(500)}, {90, Number(500)}); }},
+        {3,
+         [&] {
+           AddLooseLine(*sheet, {0, Number(500)}, {90, Number(500)});
+         }},
         {6, [&] { GroupOn(*sheet); }},
-        {6, [&] { FDocument->GetEditMode() == emNest ? FDocument->NestToPathEditMode() : FDocument->PathEditToNestMode(); }},
+        {6,
+         [&] {
+           FDocument->GetEditMode() == emNest ? FDocument->NestToPathEditMode() : FDocument->PathEditToNestMode();
+         }},
         {3, [&] { FDocument = JobFromXml(JobToXml(*FDocument)); }},
     };
     auto share = static_cast<int>(Number(100));

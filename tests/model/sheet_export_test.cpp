@@ -61,7 +61,8 @@ class PlateSideSplit : public TSheetFixture {
   static std::vector<std::string> Describe(const TWyxShapes& pieces) {
     std::vector<std::string> texts;
     for (const TWyxCurve* piece : pieces.Live<TWyxCurve>()) {
-      const char* ends = piece->GetIsCutOff() ? " both" : std::array{" start", "", " end"}.at(piece->GetCutOffType() + 1);
+      const char* ends =
+          piece->GetIsCutOff() ? " both" : std::array{" start", "", " end"}.at(piece->GetCutOffType() + 1);
       texts.push_back((piece->GetChannelPort() == kNoCutPort ? "-" : "") +
                       std::to_string(std::lround(piece->GetCurveLength())) + ends);
     }
@@ -110,9 +111,9 @@ TEST_F(PlateSideSplit, LeavesTheStretchesAlongASideUncut) {
 
 TEST_F(PlateSideSplit, ThePiecesAreTheWholeContourOnce) {
   // The bottom side comes in several stretches, which a contour meets in either order.
-  sheet.SetPlate(&AddRemnantPlate(
-      *document, {MakeLoop({{0, 0}, {20, 0}, {20, 4}, {25, 4}, {25, 0}, {60, 0}, {60, 60}, {0, 60}}),
-                  MakeRect({20, 20, 40, 40})}));
+  sheet.SetPlate(
+      &AddRemnantPlate(*document, {MakeLoop({{0, 0}, {20, 0}, {20, 6}, {25, 6}, {25, 0}, {60, 0}, {60, 60}, {0, 60}}),
+                                   MakeRect({20, 20, 40, 40})}));
   std::mt19937 random(7);
   const auto coordinate = [&] { return static_cast<double>(random() % 7 * 10); };
   for (int round = 0; round < 500; ++round) {
