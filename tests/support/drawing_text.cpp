@@ -25,7 +25,9 @@ std::string DxfLines(const TVPolyline2D& points, std::string_view more) {
   return lines;
 }
 
-std::string DxfRectLines(const TRect2D& rect, std::string_view more) { return DxfLines(TVPolyline2D::FromRect(rect), more); }
+std::string DxfRectLines(const TRect2D& rect, std::string_view more) {
+  return DxfLines(TVPolyline2D::FromRect(rect), more);
+}
 
 std::string DxfCircle(TPoint2D center, double radius, std::string_view more) {
   return fmt::format("0|CIRCLE|10|{}|20|{}|40|{}|{}", center.X, center.Y, radius, more);

@@ -33,13 +33,6 @@ int ColorIndexOf(int ordinal) {
   return index;
 }
 
-/// "A" to "Z", then "A1" to "Z1", and so on.
-std::string NameSuffixOf(int counter) {
-  constexpr int kLetters = 26;
-  const std::string letter(1, static_cast<char>('A' + counter % kLetters));
-  return counter < kLetters ? letter : letter + std::to_string(counter / kLetters);
-}
-
 void MoveDrawing(TWyxNestPart& part, TPoint2D offset) {
   const auto update = UpdateScope(&part);
   for (const auto& shape : part.GetShapes()) shape->TranslateBy(offset);
@@ -85,6 +78,12 @@ void ApplyOutlineDirection(TWyxNestPart& part) {
 bool IsLivePart(const TWyxNestPart* part) { return part->IsLive(); }
 
 }  // namespace
+
+std::string NameSuffixOf(int counter) {
+  constexpr int kLetters = 26;
+  const std::string letter(1, static_cast<char>('A' + counter % kLetters));
+  return counter < kLetters ? letter : letter + std::to_string(counter / kLetters);
+}
 
 bool TWyxNestParts::IsFull() const {
   // Counting the live parts walks the table, which only a table of that size needs.

@@ -14,6 +14,9 @@ namespace sheetnest {
 
 using TGetPartNameFunc = std::function<std::string(const TWyxNestPart& part)>;
 
+/// "A" to "Z", then "A1" to "Z1", and so on.
+[[nodiscard]] std::string NameSuffixOf(int counter);
+
 /// The part definitions of a document.
 class TWyxNestParts : public TWyxNestTable {
  public:

@@ -4,13 +4,13 @@
 #include <gmock/gmock.h>
 
 #include "platform/base/scope_guard.h"
+#include "platform/kernel/block.h"
 #include "platform/kernel/curve_connector.h"
 #include "platform/kernel/curve_extender.h"
 #include "platform/kernel/duplicate_remover.h"
 #include "platform/kernel/point_shape.h"
 #include "platform/kernel/shape_offsetter.h"
 #include "platform/kernel/shape_overlap.h"
-#include "platform/kernel/block.h"
 #include "platform/kernel/simple_curves.h"
 
 namespace sheetnest {
@@ -39,7 +39,8 @@ TEST(CurveConnector, ShuffledPiecesShorterThanTheToleranceGiveTheirLoopBack) {
   const TWyxCurveList curves = TWyxConnear(0.1).Connect(pieces);
   ASSERT_EQ(curves.size(), 1U);
   EXPECT_TRUE(curves[0]->GetIsClosed());
-  EXPECT_NEAR(curves[0]->GetPath().Area(), Cast<TWyxArc>(pieces[0]).ToArc2D().IsClockwise() ? -25 * kPi : 25 * kPi, 1e-6);
+  EXPECT_NEAR(curves[0]->GetPath().Area(), Cast<TWyxArc>(pieces[0]).ToArc2D().IsClockwise() ? -25 * kPi : 25 * kPi,
+              1e-6);
 }
 
 TEST(CurveConnector, GapsCloseWithoutBridgesAndWithoutBendingArcsOrEdges) {
@@ -132,7 +133,8 @@ TEST(SegIntervalList, MergesAndLeavesTheRest) {
 }
 
 TEST(ShapeOverlap, ShortSegmentsGoAndTheEndsStay) {
-  const auto cleaned = TWyxShapeOverlap::RemoveCompressPoint(*Chain({{0, 0}, {0.0005, 0}, {5, 0}, {5, 5}, {5, 5.0005}}), 0.001);
+  const auto cleaned =
+      TWyxShapeOverlap::RemoveCompressPoint(*Chain({{0, 0}, {0.0005, 0}, {5, 0}, {5, 5}, {5, 5.0005}}), 0.001);
   EXPECT_THAT(cleaned->GetSamplePoints(1), ElementsAre(Org2D, TPoint2D{5, 0}, TPoint2D{5, 5.0005}));
   EXPECT_EQ(TWyxShapeOverlap::RemoveCompressPoint(*cleaned, 0.001), nullptr);
   EXPECT_EQ(TWyxShapeOverlap::RemoveCompressPoint(*Chain({{0, 0}, {0.0005, 0}}), 0.001)->GetEndParam(), 0);
@@ -153,9 +155,12 @@ TEST(ShapeOffsetter, PositiveIsOutwardsWhicheverWayTheCurveRuns) {
 
 TEST(ShapeOffsetter, AHostsOwnIsNeitherReplacedNorWithdrawn) {
   struct THostOffsetter : IShapeOffsetter {
-    std::shared_ptr<TWyxCurve> Offset(const TWyxCurve& /*curve*/, double /*distance*/, double /*tol*/) override { return nullptr; }
+    std::shared_ptr<TWyxCurve> Offset(const TWyxCurve& /*curve*/, double /*distance*/, double /*tol*/) override {
+      return nullptr;
+    }
   };
-  const TScopeExit restore([own = AppSys().Supports<IShapeOffsetter>()] { AppSys().RegisterService<IShapeOffsetter>(own); });
+  const TScopeExit restore(
+      [own = AppSys().Supports<IShapeOffsetter>()] { AppSys().RegisterService<IShapeOffsetter>(own); });
   const auto hosts = std::make_shared<THostOffsetter>();
   AppSys().RegisterService<IShapeOffsetter>(hosts);
   RegisterShapeOffsetter();

@@ -47,7 +47,9 @@ TEST(DxfReader, EveryCurveArrivesWithItsTrueGeometry) {
   const double half_root = std::sqrt(0.5);
   const std::string square = "10|0|20|0|10|6|20|0|10|6|20|6|10|0|20|6|";
   const auto quarter = [&](double y) {
-    return fmt::format("0|SPLINE|71|2|40|0|40|0|40|0|40|1|40|1|40|1|41|1|41|{}|41|1|10|100|20|0|10|100|20|{}|10|0|20|{}|", half_root, y, y);
+    return fmt::format(
+        "0|SPLINE|71|2|40|0|40|0|40|0|40|1|40|1|40|1|41|1|41|{}|41|1|10|100|20|0|10|100|20|{}|10|0|20|{}|", half_root,
+        y, y);
   };
   const struct {
     const char* Name;
@@ -61,24 +63,56 @@ TEST(DxfReader, EveryCurveArrivesWithItsTrueGeometry) {
       {"arc seen from below", "0|ARC|10|1|20|0|40|5|50|0|51|90|230|-1|", {-6, 0, -1, 5}, kOpen, true},
       {"arc of a whole turn", "0|ARC|40|5|50|0|51|360|", {-5, -5, 5, 5}, 25 * kPi, true},
       {"slot with a repeated vertex and a wrong count",
-       "0|LWPOLYLINE|90|2000000000|70|1|10|0|20|0|10|0|20|0|10|10|20|0|42|1|10|10|20|4|10|0|20|4|42|1|", {-2, 0, 12, 4}, 40 + 4 * kPi, true},
+       "0|LWPOLYLINE|90|2000000000|70|1|10|0|20|0|10|0|20|0|10|10|20|0|42|1|10|10|20|4|10|0|20|4|42|1|",
+       {-2, 0, 12, 4},
+       40 + 4 * kPi,
+       true},
       {"old polyline with a spline frame",
-       "0|POLYLINE|70|5|0|VERTEX|10|99|20|99|70|16|0|VERTEX|10|0|20|0|70|8|0|VERTEX|10|4|20|0|70|8|0|VERTEX|10|0|20|3|70|8|0|SEQEND|",
-       {0, 0, 4, 3}, 6, true},
-      {"3D polyline, which has no plane", "0|POLYLINE|70|8|230|-1|0|VERTEX|10|1|20|0|30|7|0|VERTEX|10|4|20|2|30|9|", {1, 0, 4, 2}, kOpen, true},
-      {"upright ellipse", "0|ELLIPSE|10|1|20|1|11|0|21|40|40|0.5|41|0|42|6.283185|", {-19, -39, 21, 41}, 800 * kPi, false},
-      {"half ellipse seen from below", "0|ELLIPSE|11|40|21|0|40|0.5|41|0|42|3.14159265359|230|-1|", {-40, -20, 40, 0}, kOpen, false},
+       "0|POLYLINE|70|5|0|VERTEX|10|99|20|99|70|16|0|VERTEX|10|0|20|0|70|8|0|VERTEX|10|4|20|0|70|8|0|VERTEX|10|0|20|3|"
+       "70|8|0|SEQEND|",
+       {0, 0, 4, 3},
+       6,
+       true},
+      {"3D polyline, which has no plane",
+       "0|POLYLINE|70|8|230|-1|0|VERTEX|10|1|20|0|30|7|0|VERTEX|10|4|20|2|30|9|",
+       {1, 0, 4, 2},
+       kOpen,
+       true},
+      {"upright ellipse",
+       "0|ELLIPSE|10|1|20|1|11|0|21|40|40|0.5|41|0|42|6.283185|",
+       {-19, -39, 21, 41},
+       800 * kPi,
+       false},
+      {"half ellipse seen from below",
+       "0|ELLIPSE|11|40|21|0|40|0.5|41|0|42|3.14159265359|230|-1|",
+       {-40, -20, 40, 0},
+       kOpen,
+       false},
       {"round ellipse", "0|ELLIPSE|11|3|21|4|40|1|", {-5, -5, 5, 5}, 25 * kPi, true},
       {"rational arc", quarter(100) + DxfLines({{0, 100}, {0, 0}, {100, 0}}), {0, 0, 100, 100}, 2500 * kPi, true},
       {"rational ellipse", quarter(50) + DxfLines({{0, 50}, {0, 0}, {100, 0}}), {0, 0, 100, 50}, 1250 * kPi, false},
       {"straight spline", "0|SPLINE|71|3|10|0|20|0|10|1|20|1|10|2|20|2|10|9|20|9|", {0, 0, 9, 9}, kOpen, true},
       {"unclamped spline with wrapped points",
-       "0|SPLINE|70|3|71|2|40|0|40|1|40|2|40|3|40|4|40|5|40|6|40|7|40|8|" + square + "10|0|20|0|10|6|20|0|", {0, 0, 6, 6}, 30, false},
-      {"periodic spline with one period of knots", "0|SPLINE|70|3|71|2|40|0|40|1|40|2|40|3|40|4|" + square, {0, 0, 6, 6}, 30, false},
-      {"fifth degree", "0|SPLINE|71|5|10|0|20|0|10|2|20|0|10|4|20|8|10|6|20|8|10|8|20|0|10|10|20|0|" + DxfLine({0, 0}, {10, 0}),
-       {0, 0, 10, 5}, 80.0 / 3, false},
+       "0|SPLINE|70|3|71|2|40|0|40|1|40|2|40|3|40|4|40|5|40|6|40|7|40|8|" + square + "10|0|20|0|10|6|20|0|",
+       {0, 0, 6, 6},
+       30,
+       false},
+      {"periodic spline with one period of knots",
+       "0|SPLINE|70|3|71|2|40|0|40|1|40|2|40|3|40|4|" + square,
+       {0, 0, 6, 6},
+       30,
+       false},
+      {"fifth degree",
+       "0|SPLINE|71|5|10|0|20|0|10|2|20|0|10|4|20|8|10|6|20|8|10|8|20|0|10|10|20|0|" + DxfLine({0, 0}, {10, 0}),
+       {0, 0, 10, 5},
+       80.0 / 3,
+       false},
       {"fit points", "0|SPLINE|71|3|11|0|21|0|11|4|21|4|11|8|21|0|" + DxfLine({0, 0}, {8, 0}), {0, 0, 8, 4}, 20, false},
-      {"closed fit points", "0|SPLINE|70|1|71|3|11|10|21|0|11|0|21|10|11|-10|21|0|11|0|21|-10|", {-10, -10, 10, 10}, 305, false},
+      {"closed fit points",
+       "0|SPLINE|70|1|71|3|11|10|21|0|11|0|21|10|11|-10|21|0|11|0|21|-10|",
+       {-10, -10, 10, 10},
+       305,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -94,16 +128,17 @@ TEST(DxfReader, EveryCurveArrivesWithItsTrueGeometry) {
 TEST(DxfReader, TakesTheWaysInWhichProgramsWriteTheFile) {
   const TDrawingText text{"999|a comment|  0|circle | 10|+1,5| 20| 0 |40|2E0|"};
   const std::string plain = text.Bytes();
-  for (const std::string& bytes : {text.Bytes("\r\n"), text.Bytes("\r"), "\xEF\xBB\xBF" + plain, "999\nmade by hand\n" + plain,
-                                   plain + "\x1A", plain.substr(0, plain.rfind("0\nEOF"))}) {
+  for (const std::string& bytes :
+       {text.Bytes("\r\n"), text.Bytes("\r"), "\xEF\xBB\xBF" + plain, "999\nmade by hand\n" + plain, plain + "\x1A",
+        plain.substr(0, plain.rfind("0\nEOF"))}) {
     const TLoaded loaded(bytes);
     EXPECT_THAT(loaded.Document->GetActiveModel().GetBoundBox(), IsBox(TRect2D{-0.5, -2, 3.5, 2}, 1e-9));
   }
 }
 
 TEST(DxfReader, InsertsPlaceTheirBlocksInMillimetres) {
-  const std::string blocks = DxfBlock("Bar", DxfRectLines({1, 1, 5, 2}), {1, 1}) + DxfBlock("Turned", DxfInsert("BAR", {}, "50|45|")) +
-                             DxfBlock("Disc", DxfCircle({}, 1));
+  const std::string blocks = DxfBlock("Bar", DxfRectLines({1, 1, 5, 2}), {1, 1}) +
+                             DxfBlock("Turned", DxfInsert("BAR", {}, "50|45|")) + DxfBlock("Disc", DxfCircle({}, 1));
   const double r = std::sqrt(0.5);
   const struct {
     std::string Entities;
@@ -152,8 +187,10 @@ TEST(DxfReader, LooseAndDoubledLinesBecomeOneContourUnlessSwitchedOff) {
 TEST(DxfReader, LayersAndLineTypesDecideWhatIsCut) {
   constexpr int kAbsent = -1;
   const std::string tables =
-      "0|LTYPE|2|Gaps|49|1|49|-1|0|LTYPE|2|Dotless|73|0|0|LAYER|2|Off|62|-7|0|LAYER|2|Frozen|70|1|0|LAYER|2|Thin|6|GAPS|0|LAYER|2|CUT|";
-  const std::string blocks = DxfBlock("OnZero", DxfCircle({}, 1, "8|0|")) + DxfBlock("OnOwn", DxfCircle({}, 1, "8|Own|")) +
+      "0|LTYPE|2|Gaps|49|1|49|-1|0|LTYPE|2|Dotless|73|0|0|LAYER|2|Off|62|-7|0|LAYER|2|Frozen|70|1|0|LAYER|2|Thin|6|"
+      "GAPS|0|LAYER|2|CUT|";
+  const std::string blocks = DxfBlock("OnZero", DxfCircle({}, 1, "8|0|")) +
+                             DxfBlock("OnOwn", DxfCircle({}, 1, "8|Own|")) +
                              DxfBlock("ByBlock", DxfCircle({}, 1, "8|Own|6|BYBLOCK|"));
   const auto circle = [](const char* groups) { return DxfCircle({}, 1, groups); };
   const struct {
@@ -191,7 +228,8 @@ TEST(DxfReader, LayersAndLineTypesDecideWhatIsCut) {
     EXPECT_EQ(curves.back()->IsBendingLine(), c.Bending);
   }
   for (const char* whole_drawing : {"8|Construction|", "8|Plate|"}) {
-    EXPECT_EQ(TLoaded(TDrawingText{circle(whole_drawing)}).All().at(0)->GetChannelPort(), kFirstCutPort) << whole_drawing;
+    EXPECT_EQ(TLoaded(TDrawingText{circle(whole_drawing)}).All().at(0)->GetChannelPort(), kFirstCutPort)
+        << whole_drawing;
   }
 }
 
@@ -221,7 +259,9 @@ TEST(DxfReader, TextsAreDecodedAndFreedOfFormatting) {
 }
 
 TEST(DxfReader, TextsStandWhereTheirAlignmentPutsThem) {
-  const auto box_of = [](const std::string& entity) { return TLoaded(TDrawingText{entity}).Document->GetActiveModel().GetBoundBox(); };
+  const auto box_of = [](const std::string& entity) {
+    return TLoaded(TDrawingText{entity}).Document->GetActiveModel().GetBoundBox();
+  };
   EXPECT_TRUE(box_of(DxfText({}, "ABC", "11|50|21|20|72|1|73|2|")).Center().Equals({50, 20}));
   EXPECT_TRUE(box_of(DxfText({}, "ABC", "11|50|21|20|72|2|73|3|50|180|")).MinPoint().Equals({50, 20}));
   EXPECT_TRUE(box_of(DxfText({3, 4}, "ABC", "11|50|21|20|")).MinPoint().Equals({3, 4}));
@@ -230,8 +270,8 @@ TEST(DxfReader, TextsStandWhereTheirAlignmentPutsThem) {
 }
 
 TEST(DxfReader, CountsWhatItCannotRead) {
-  const TLoaded loaded({"0|DIMENSION|0|POLYLINE|70|64|0|VERTEX|0|SEQEND|0|SPLINE|71|99|0|POINT|" + DxfInsert("Missing", {}) +
-                            DxfInsert("Filled", {}) + DxfCircle({}, 1, "67|1|"),
+  const TLoaded loaded({"0|DIMENSION|0|POLYLINE|70|64|0|VERTEX|0|SEQEND|0|SPLINE|71|99|0|POINT|" +
+                            DxfInsert("Missing", {}) + DxfInsert("Filled", {}) + DxfCircle({}, 1, "67|1|"),
                         DxfBlock("Filled", "0|HATCH|") + DxfBlock("Unused", "0|SOLID|")});
   EXPECT_EQ(JsonInteger(loaded.Answer, "UnreadEntity"), 5);
   EXPECT_TRUE(JsonBool(loaded.Answer, "ViewPortWarning"));
@@ -261,7 +301,8 @@ TEST(DxfReader, RefusesHostileFilesAndLeavesTheDocumentEmpty) {
       {after_good("0|LWPOLYLINE|10|0|20|0|42|1e300|10|1|20|0|"), "out of range"},
       {after_good(DxfInsert("Good", {}, "41|1e300|42|1e300|")), "out of range"},
       {after_good("0|LINE|ten|1|"), "no group code"},
-      {after_good(DxfInsert("A", {}), DxfBlock("A", DxfInsert("B", {})) + DxfBlock("B", DxfInsert("a", {}))), "contains itself"},
+      {after_good(DxfInsert("A", {}), DxfBlock("A", DxfInsert("B", {})) + DxfBlock("B", DxfInsert("a", {}))),
+       "contains itself"},
       {after_good(DxfInsert("Good", {}, "70|2000000000|71|1e30|")), "too many shapes"},
       {ladder(30, 4), "too many shapes"},
       {ladder(20000, 1), "too deeply"},
@@ -275,7 +316,8 @@ TEST(DxfReader, RefusesHostileFilesAndLeavesTheDocumentEmpty) {
 }
 
 TEST(DxfReader, AFileCutShortIsRefusedOrWhole) {
-  const std::string bytes = TDrawingText{DxfInsert("B", {}) + DxfCircle({}, 125), DxfBlock("B", DxfCircle({}, 1))}.Bytes();
+  const std::string bytes =
+      TDrawingText{DxfInsert("B", {}) + DxfCircle({}, 125), DxfBlock("B", DxfCircle({}, 1))}.Bytes();
   for (std::size_t length = 0; length < bytes.size(); ++length) {
     try {
       const TLoaded loaded(bytes.substr(0, length));
