@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/engine/engine_result.h"
+
+namespace sheetnest {
+
+/// Completes the co-edge groups of an engine sheet. The sheet must outlive the check.
+class TCheckCoEdge {
+ public:
+  explicit TCheckCoEdge(TNestedPlateResult& sheet) : FNestedParts(sheet.PartResults), FCoedgeInfo(sheet.GroupSet) {}
+
+  /// Each part in turn joins a group with which it shares an edge, and brings its own group along. Parts that are in
+  /// no group form no new one.
+  void NewExecute();
+
+ private:
+  TNestedPartResults FNestedParts;
+  TGroupSet<TNestedPartResultPtr>& FCoedgeInfo;
+};
+
+}  // namespace sheetnest
