@@ -42,7 +42,9 @@ class TNestDefiner {
 
  private:
   void KeepFilledGroups();
-  void NestGroups();
+  static void SortByArea(TViewGroups& groups);
+  void NestGroups(TViewGroups& groups) const;
+  void FoldGroups(const std::vector<TViewShape*>& outlines) const;
 
   TInsertDegradeType FInsertDegradeType = TInsertDegradeType::Exploded;
   std::deque<TViewShape> FShapes;

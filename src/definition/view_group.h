@@ -15,11 +15,11 @@ class TViewGroup;
 struct TViewShape {
   /// For an outline from inside an insert, the insert.
   std::shared_ptr<TWyxShape> FShape;
-  /// The groups that it has joined, the top-level one first. Only kept while they are being formed.
+  /// The groups that it has joined, and those that other outlines of its shape tie it to.
   std::vector<TViewGroup*> FParts;
   TVPolyline2D FOutline;
 
-  /// Folds all groups that share this outline into the first top-level one.
+  /// Folds all groups that share this outline into the largest top-level one.
   void CombineParts(bool is_part);
 };
 
@@ -65,12 +65,14 @@ class TViewGroup {
   [[nodiscard]] TViewGroup* ChildAround(const TViewGroup& group) const;
   void TakeMembersOf(const TViewGroup& group);
   void AddOpening(const TViewGroup& group, bool is_part);
+  void Absorb(TViewGroup& group, bool is_part);
 
   TCollection<TViewShape*> FMembers;
   TRTree<TViewGroup*> FChildren;
   TVPolyline2DList FOpenings;
   TIllegalType FIllegalType = TIllegalType::Legal;
   TRect2D FBoundBox;
+  TViewGroup* FAbsorbedBy = nullptr;
   int FLayer = -1;
   int FHLayer = 0;
   double FArea = 0;

@@ -199,7 +199,6 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   void FollowPlate() const;
   void DropPolygon() const;
   [[nodiscard]] TVHPolygon CalcPlatePolygon() const;
-  [[nodiscard]] TVHPolygon DefinePlatePolygon() const;
   [[nodiscard]] TRect2D GetExtent() const;
   [[nodiscard]] TWyxNamedObject* GetLockTag() const;
   [[nodiscard]] double PercentOfPlate(double area, bool less_remnants) const;

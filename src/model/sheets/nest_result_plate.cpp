@@ -1,5 +1,5 @@
+#include "definition/nest_definer.h"
 #include "model/sheets/nest_result.h"
-#include "platform/algorithms/clipping.h"
 #include "platform/algorithms/simplify.h"
 
 namespace sheetnest {
@@ -30,15 +30,11 @@ TVHPolygon RemnantPolygon(const TWyxShapes& shapes) {
 
 }  // namespace
 
-TVHPolygon TWyxNestResult::DefinePlatePolygon() const {
-  const TVHPolygonList regions = NormalizePaths(LoopsOf(FPlate->GetShapes()), TFillRule::EvenOdd);
-  return regions.empty() ? TVHPolygon() : regions.front();
-}
-
 TVHPolygon TWyxNestResult::CalcPlatePolygon() const {
   const TNestPlateType type = FPlate->GetPlateType();
   const bool is_remnant = type == RemnantPlate || type == VisionRemnantPlate;
-  TVHPolygon polygon = is_remnant ? RemnantPolygon(FPlate->GetShapes()) : DefinePlatePolygon();
+  TVHPolygon polygon =
+      is_remnant ? RemnantPolygon(FPlate->GetShapes()) : TPlateDefiner::UsablePolygon(FPlate->GetShapes());
   if (polygon.empty()) throw Exception("Do not have a legal plate！！！");
   for (TVPolyline2D& loop : polygon) loop.Close();
   polygon.SetIsClockwise(false);
