@@ -7,6 +7,7 @@
 #include "model/document/info_records.h"
 #include "model/document/nest_document.h"
 #include "model/document/part_table.h"
+#include "model/parts/part_outline.h"
 #include "model/parts/part_views.h"
 #include "model/sheets/nested_part.h"
 #include "platform/base/scope_guard.h"
@@ -38,8 +39,6 @@ bool TakesCompensation(const TWyxShape& shape) {
   const int port = shape.GetChannelPort();
   return port >= kFirstCutPort && port <= kLastCutPort && !shape.GetIsRemnantOrCutup();
 }
-
-bool IsLiveOutlinePiece(const TWyxShape* shape) { return shape && shape->IsLive() && shape->GetKind() == kOutlineKind; }
 
 }  // namespace
 
@@ -182,10 +181,7 @@ bool TWyxNestPart::HasCompensation() const {
 }
 
 bool TWyxNestPart::OutlineHasCompensation() const {
-  const TWyxCurve* bound = GetBound();
-  return std::ranges::any_of(GetShapes(), [bound](const auto& shape) {
-    return (shape.get() == bound || IsLiveOutlinePiece(shape.get())) && shape->CompensationPath();
-  });
+  return std::ranges::any_of(OutlineCurvesOf(*this), &TWyxCurve::CompensationPath);
 }
 
 void TWyxNestPart::SortOutlineToLast() {
@@ -193,7 +189,8 @@ void TWyxNestPart::SortOutlineToLast() {
   static_cast<void>(GetBound());
   std::vector<TGsNode*> outline_nodes;
   for (const auto& node : GetTopNode().SubNodes()) {
-    if (IsLiveOutlinePiece(node->GetRefShape())) outline_nodes.push_back(node.get());
+    const TWyxShape* shape = node->GetRefShape();
+    if (shape && shape->IsLive() && shape->GetKind() == kOutlineKind) outline_nodes.push_back(node.get());
   }
   GetTopNode().MoveLast(outline_nodes);
 }

@@ -14,12 +14,6 @@ namespace {
 constexpr double kClosableGap = 0.02;
 constexpr double kValidationTolerance = 0.05;
 
-std::vector<TWyxCurve*> OutlineCurvesOf(const TWyxBlock& part) {
-  std::vector<TWyxCurve*> curves = part.GetShapes().Live<TWyxCurve>();
-  std::erase_if(curves, [](const TWyxCurve* curve) { return curve->GetKind() != kOutlineKind; });
-  return curves;
-}
-
 /// The ends are numbered: twice a piece's index for its start, and one more for its end.
 TRTree<int> IndexEnds(const TLABHPolygon& pieces) {
   TRTree<int> ends;
@@ -66,6 +60,14 @@ std::optional<TGeLoop> JoinOutlineCurves(const TWyxBlock& part) {
 }
 
 }  // namespace
+
+std::vector<TWyxCurve*> OutlineCurvesOf(const TWyxBlock& part) {
+  // Asking for the bound is what gives it the outline kind.
+  static_cast<void>(part.GetBound());
+  std::vector<TWyxCurve*> curves = part.GetShapes().Live<TWyxCurve>();
+  std::erase_if(curves, [](const TWyxCurve* curve) { return curve->GetKind() != kOutlineKind; });
+  return curves;
+}
 
 std::optional<TGeLoop> CalcExactOutline(const TWyxBlock& part) {
   std::optional<TGeLoop> loop;

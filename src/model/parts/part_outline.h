@@ -1,10 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/kernel/block.h"
 
 namespace sheetnest {
+
+/// The live curves of the outline kind.
+[[nodiscard]] std::vector<TWyxCurve*> OutlineCurvesOf(const TWyxBlock& part);
 
 /// The outer contour as it is cut: exact, compensated and counter-clockwise. Pieces that do not join into one simple
 /// loop give way to the outline B, with the largest of their compensations. Nothing for a block without an outline.

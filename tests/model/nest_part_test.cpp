@@ -1,0 +1,183 @@
+#include "model/parts/nest_part.h"
+
+#include "model/sheet_fixture.h"
+#include "support/temp_folder.h"
+
+namespace sheetnest {
+namespace {
+
+using NestPart = TSheetFixture;
+using MirrorPart = TSheetFixture;
+using testing::ElementsAre;
+
+std::shared_ptr<TWyxNestOriginPart> ReadPart(std::string_view xml) {
+  auto part = New<TWyxNestOriginPart>();
+  part->LoadFromXmlNode(TXmlDocument::Parse(xml).Root());
+  return part;
+}
+
+std::shared_ptr<TWyxText> MakeText(const std::string& letters, TPoint2D position, double degrees, int port) {
+  auto text = New<TWyxText>(letters, position, 4);
+  text->RotateBy(DegToRad(degrees), position);
+  text->SetChannelPort(port);
+  return text;
+}
+
+TEST_F(NestPart, ReportsItsAmountsAndSavesWhatWasWanted) {
+  int reports = 0;
+  document->OnNestAmountChanged = [&](TWyxObject*) { ++reports; };
+  part.SetAmount(0);
+  part.SetAmount(2);
+  part.PlaceOne(9);
+  part.ReturnOne(4);
+  EXPECT_EQ(reports, 3);
+  EXPECT_EQ(part.GetAmountAvail(), -3);
+  EXPECT_EQ(part.GetAmountOverused(), 3);
+  EXPECT_EQ(SaveAndReload(*document)->GetNestParts().GetPart(0).GetAmount(), 2);
+  EXPECT_EQ(ReadPart(R"(<P Amount="2147483647" AmountOverused="-5"/>)")->GetAmount(), kUnlimitedAmount);
+}
+
+TEST_F(NestPart, ComesBackFromItsOwnFileWithItsSettings) {
+  const TNsPartParam param{.RotCount = 8,
+                           .GapDist = 3.5,
+                           .DisableCoedge = true,
+                           .FreeRotate = true,
+                           .ForbidInsert = true,
+                           .MirrorNest = false,
+                           .Priority = 7};
+  part.SetPartParam(param);
+  part.SetPartType(kMultiLayerPart);
+  part.SetOriPartCategory(pcForcePart);
+  part.SetMarkString("mark");
+  part.SetPartArea(12);
+  part.SetColor(0x123456);
+  const TTempFolder folder;
+  part.SaveToFile(folder.File("part.xml"));
+
+  const auto file = New<TCADNestDocument>();
+  file->LoadFromFile(folder.File("part.xml"));
+  const TWyxNestPart& read = file->GetNestParts().GetPart(0);
+  EXPECT_EQ(read.GetPartParam(), param);
+  EXPECT_EQ(read.GetPartType(), kMultiLayerPart);
+  EXPECT_EQ(read.GetOriPartCategory(), pcForcePart);
+  EXPECT_EQ(read.GetMarkString(), "mark");
+  EXPECT_EQ(read.GetPartArea(), 12);
+  EXPECT_EQ(read.GetColor(), 0x123456);
+  EXPECT_EQ(read.GetAmount(), 10);
+  EXPECT_NE(read.GetId(), part.GetId());
+}
+
+TEST_F(NestPart, ReadsDefaultsAndOlderCategories) {
+  EXPECT_EQ(ReadPart("<P/>")->GetPartParam(), TNsPartParam{.RotCount = 0});
+  EXPECT_EQ(ReadPart(R"(<P PartCategory="77"/>)")->GetPartCategory(), pcNormal);
+  EXPECT_EQ(ReadPart(R"(<P PartCategory="1" IsForcePart="true"/>)")->GetPartCategory(), pcForcePart);
+
+  const auto bevel = ReadPart(R"(<P PartCategory="1"/>)");
+  EXPECT_TRUE(bevel->GetPartParam().IsBevel && bevel->GetPartParam().MirrorNest);
+  EXPECT_EQ(bevel->GetColor(), clHermesOrange);
+  bevel->SetPartCategory(pcBevelPart);
+  bevel->SetPartCategory(pcNormal);
+  EXPECT_FALSE(bevel->GetPartParam().IsBevel || bevel->GetPartParam().MirrorNest || bevel->CanCoEdge());
+}
+
+TEST_F(NestPart, TellsTheEngineOfRealChangesOnly) {
+  const int state = part.StateCount();
+  part.SetGapDist(2 + 1e-7);
+  part.GeometricChanged(kTechnologyChanged);
+  EXPECT_EQ(part.StateCount(), state);
+  part.SetGapDist(3);
+  part.GetShapes()[0].TranslateBy({1, 0});
+  EXPECT_EQ(part.StateCount(), state + 2);
+}
+
+TEST_F(NestPart, CompensatesItsCutCurvesAndCutsItsOutlineLast) {
+  const auto marking = MakeCircle({30, 10}, 2);
+  marking->SetChannelPort(kMarkingPort);
+  TWyxNestPart& holed = AddPart(*document, {MakeRect({0, 0, 40, 20}), MakeCircle({10, 10}, 5), marking});
+  holed.SetCompensationStyle(0.3, 0.1, kCompensateByFill, 0);
+  holed.SortOutlineToLast();
+  std::vector<double> sizes;
+  for (const auto& shape : holed.GetShapes().SequenceSave()) {
+    sizes.push_back(Cast<TWyxCurve>(shape).CalcCompensationSize());
+  }
+  EXPECT_THAT(sizes, ElementsAre(-0.1, 0, 0.3));
+  EXPECT_TRUE(holed.OutlineHasCompensation());
+  holed.ClearAllCompensations();
+  EXPECT_FALSE(holed.HasCompensation());
+}
+
+TEST_F(NestPart, AnInstanceTurnsAboutTheBasePointAndMovesByItsOffset) {
+  part.SetBasePoint({10, 20});
+  EXPECT_THAT(part.Instance(0, {5, 5})->GetBoundBox(), IsBox(TRect2D{5, 5, 105, 55}));
+  EXPECT_THAT(part.Instance(kPi, {5, 5})->GetBoundBox(), IsBox(TRect2D{-75, -5, 25, 45}));
+}
+
+TEST_F(MirrorPart, ReflectsTheDrawingInOrderAndFollowsItsOrigin) {
+  TWyxNestOriginPart& origin = AddHoledPart(*document, 100, 50, {{{20, 25}, 5}, {{40, 25}, 3}}, 4);
+  TWyxMirrorPart& twin = origin.GetMirrorPart();
+  EXPECT_EQ(twin.GetName(), "HoledMirror");
+  EXPECT_EQ(twin.DoMirror(), &origin);
+  EXPECT_THAT(twin.GetShapes()[0].GetBoundBox().Center(), IsPoint(TPoint2D{80, 25}));
+  EXPECT_EQ(twin.GetOriShape().front().size(), 3);
+
+  origin.GetShapes()[0].Erase();
+  origin.SetPartCategory(pcForcePart);
+  origin.SetInsertNest(true);
+  EXPECT_THAT(twin.GetShapes()[0].GetBoundBox().Center(), IsPoint(TPoint2D{60, 25}));
+  EXPECT_EQ(twin.GetOriShape().front().size(), 2);
+  EXPECT_EQ(twin.GetPartCategory(), pcForcePart);
+  EXPECT_EQ(twin.GetPartParam(), origin.GetPartParam());
+  EXPECT_EQ(twin.StateCount(), origin.StateCount());
+
+  sheet.SetAmount(2);
+  sheet.PlacePart(twin, 0, {});
+  EXPECT_EQ(origin.GetAmountUsed(), 2);
+  EXPECT_EQ(twin.GetAmountAvail(), 2);
+}
+
+TEST_F(MirrorPart, KeepsLabelsReadableWhereTheirReflectionsWouldLie) {
+  const auto first = MakeText("long line", {5, 30}, 0, kMarkingPort);
+  const auto second = MakeText("x", {5, 22}, 0, kMarkingPort);
+  for (const auto& line : {first, second}) line->SetGroup("label", 1);
+  const TWyxShapeList drawing{MakeRect({0, 0, 100, 50}), MakeText("abc", {10, 5}, 30, kNoCutPort),
+                              MakeText("cut", {60, 5}, 0, kFirstCutPort), first, second};
+  const auto origin = MakePart(drawing);
+  const std::vector<TWyxText*> texts = origin->GetMirrorPart().GetShapes().Live<TWyxText>();
+
+  const TMatrix2D mirror = MirrorMatrixOf(*origin);
+  EXPECT_FALSE(texts[0]->IsMirrored());
+  EXPECT_NEAR(DegNormalize(texts[0]->GetTextRotation()), 330, 1e-9);
+  EXPECT_THAT(texts[0]->GetBoundBox(), IsBox(mirror.Apply(drawing[1]->GetBoundBox())));
+  EXPECT_TRUE(texts[1]->IsMirrored());
+  EXPECT_THAT(texts[2]->GetBoundBox(), IsBox(mirror.Apply(first->GetBoundBox())));
+  EXPECT_THAT(texts[2]->GetStartPoint() - texts[3]->GetStartPoint(), IsPoint(TPoint2D{0, 8}));
+}
+
+TEST_F(MirrorPart, PlacementsKeepTheirTechnologyWhileTheDrawingStays) {
+  const TNestedPartList placements{Place(0, 0), sheet.PlacePart(part.GetMirrorPart(), 0, {200, 0})};
+  for (const auto& placement : placements) Cast<TWyxCurve>(placement->GetShapes()[0]).AddMicroConnect(0.5, 1);
+  part.SetGapDist(7);
+  part.SetPartType(kMultiLayerPart);
+  part.GeometricChanged(kGeometryChanged);
+  for (const auto& placement : placements) {
+    EXPECT_EQ(Cast<TWyxCurve>(placement->GetShapes()[0]).GetMiconList().size(), 1);
+    EXPECT_EQ(placement->RefPart()->GetPartParam().GapDist, 7);
+  }
+}
+
+TEST_F(MirrorPart, APlacedTwinOutlivesItsOrigin) {
+  TWyxNestOriginPart& origin = AddTrianglePart(*document, 30, 20);
+  const TLink<TWyxNestPart> link = &origin;
+  const auto placement = sheet.PlacePart(origin.GetMirrorPart(), 0, {});
+  document->GetNestParts().Remove(origin);
+  ASSERT_FALSE(link);
+
+  EXPECT_EQ(placement->RefPart()->DoMirror(), nullptr);
+  EXPECT_EQ(PathsOf(sheet).GetCount(), 1);
+  sheet.SetAmount(2);
+  EXPECT_NO_THROW(static_cast<void>(SaveAndReload(*document)));
+  placement->Erase();
+}
+
+}  // namespace
+}  // namespace sheetnest
