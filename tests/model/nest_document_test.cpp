@@ -3,6 +3,7 @@
 
 #include "model/document/nest_tags.h"
 #include "model/messages.h"
+#include "model/parts/group_part.h"
 #include "model/sheet_fixture.h"
 
 namespace sheetnest {
@@ -170,6 +171,29 @@ TEST_F(NestDocument, KeepsAPlacementWhosePartAndPlateAreGone) {
   late->LoadFromXmlNode(xml.Root());
   EXPECT_EQ(placement.RefPart(), &late->GetMirrorPart());
   EXPECT_EQ(late->GetAmountUsed(), 1);
+}
+
+TEST_F(NestDocument, SavingErasesOnlyTheGroupPartsThatNothingNeeds) {
+  const auto add_pair = [&] {
+    const auto pair = New<TWyxNestGroupPart>();
+    pair->GetShapes().Add(MakeRect({0, 0, 200, 50}));
+    pair->AddOnePart(part, 2);
+    document->GetNestParts().Add(pair);
+    return pair;
+  };
+  const auto unused = add_pair();
+  const auto placed = add_pair();
+  sheet.PlacePart(*placed, 0, {});
+  sheet.SetAmount(9);
+  EXPECT_EQ(sheet.GetAmount(), 5);
+  document->NestToPathEditMode();
+  sheet.GetNestedParts().front()->Erase();
+
+  const auto loaded = JobFromXml(JobToXml(*document));
+  EXPECT_TRUE(unused->IsErased());
+  EXPECT_TRUE(placed->IsLive());
+  loaded->PathEditToNestMode();
+  EXPECT_EQ(loaded->GetNestParts().GetPart(0).GetAmountUsed(), 10);
 }
 
 TEST(NestDocumentLifetime, ItsObjectsMayBeLetGoInAnyOrder) {

@@ -127,6 +127,17 @@ TEST_F(PartGroupNode, IsErasedWhileAMemberIsAndNeverCutsOneThatIsGone) {
   EXPECT_EQ(CutLength(sheet), 557);
 }
 
+TEST_F(PartGroupNode, OneMadeOffASheetJoinsItWithItsMembers) {
+  const TWyxNestedGroup members({part.Instance(0, {0, 300}), part.Instance(0, {100, 300})});
+  const auto made = TGsPartGroupNode::CreateGroup(members);
+  const int steps = sheet.GetTopNode().GetSubCount();
+  sheet.AddCoedgeParts(members);
+  EXPECT_EQ(sheet.GetTopNode().GetSubCount(), steps + 1);
+  EXPECT_EQ(members.back()->GetNode(), made.get());
+  EXPECT_EQ(part.GetAmountUsed(), 4);
+  EXPECT_EQ(CutLength(sheet), 1200);
+}
+
 TEST_F(PartGroupNode, AsksTheGeneratorOnceUntilAMemberChanges) {
   struct TGenerator : INestGroupPathGenerator {
     void GenerateCoedgePathDefault(const TWyxNestedGroup& group, TWyxShapes& path) override {
