@@ -1,7 +1,5 @@
 #include "definition/drawing_preparation.h"
 
-#include <algorithm>
-
 #include "containers/rtree.h"
 #include "platform/base/scope_guard.h"
 #include "platform/kernel/curve.h"
@@ -41,11 +39,11 @@ void SetAsideCrossingTexts(TWyxShapes& shapes) {
   if (!texts.Root()) return;
   for (const TWyxCurve* curve : shapes.Live<TWyxCurve>()) {
     if (IsUncutPort(curve->GetChannelPort())) continue;
-    const std::vector<TWyxText*> near = texts.Search(curve->GetBoundBox(), kTextClearance);
-    if (near.empty()) continue;
     const TVPolyline2D cut = curve->GetSamplePoints(kTextClearance / 10);
-    for (TWyxText* text : near) {
-      if (text->GetConvexHull().IsCrossWith(cut, kTextClearance)) text->SetChannelPort(kNoCutPort);
+    for (int i = 0; i < cut.LineCount(); ++i) {
+      for (TWyxText* text : texts.Search(cut.Line(i).GetBound(), kTextClearance)) {
+        if (text->GetConvexHull().IsCrossWith({cut[i], cut[i + 1]}, kTextClearance)) text->SetChannelPort(kNoCutPort);
+      }
     }
   }
 }
