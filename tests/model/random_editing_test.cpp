@@ -141,6 +141,10 @@ TEST_F(LargeSheet, ARowOfThousandsIsWalkedSwitchedAndReloaded) {
   loaded->PathEditToNestMode();
   EXPECT_EQ(loaded->GetNestParts().GetPart(0).GetAmountUsed(), kCount);
   EXPECT_EQ(PathsOf(loaded->GetNestResults().GetResult(0)).GetCount(), kCount);
+
+  sheet.Reset();
+  EXPECT_EQ(part.GetAmountUsed(), 0);
+  EXPECT_EQ(sheet.GetTopNode().GetSubCount(), 0);
 }
 
 }  // namespace

@@ -110,6 +110,10 @@ void TWyxNestResult::Restore() {
 
 void TWyxNestResult::Reset() {
   FNestMemento.reset();
+  // The nodes go too, and would otherwise search their members once for each that leaves.
+  for (const auto& shape : GetShapes()) {
+    if (As<TGsPartGroupNode>(shape->GetNode())) shape->SetNode(nullptr);
+  }
   TWyxTask::Reset();
   FCoedgeRelationRecorder.Clear();
 }
