@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "containers/rtree.h"
+#include "coedge/coedge_search.h"
 #include "model/paths/path_edit_node.h"
 #include "model/sheets/nest_result.h"
 #include "platform/kernel/config.h"
@@ -8,23 +8,9 @@
 namespace sheetnest {
 namespace {
 
-/// Well above the distance within which two contours count as one.
-constexpr double kNeighbourReach = 0.1;
 constexpr double kDefaultEdgeFirstDistance = 20.0;
 
-/// The box in which an insert can share an edge.
-TRect2D ReachOf(const TWyxInsert& insert) {
-  const auto* placement = As<TWyxNestedPart>(insert);
-  double kerf = 0;
-  for (const auto* curve : (placement ? placement->GetTechnologyShapes() : insert.GetShapes()).Live<TWyxCurve>()) {
-    kerf = std::max(kerf, curve->GetCompensationWidth());
-  }
-  return insert.GetBoundBox().InflatedRect(kerf + kNeighbourReach);
-}
-
 }  // namespace
-
-TCoedgeResults TWyxNestResult::CollectCoedges(const TWyxShapeList& /*others*/, TWyxShape& /*selected*/) { return {}; }
 
 TWyxShapes TWyxNestResult::CorrectFitPrecision(const TWyxShapeList& /*parts*/, TWyxShapes path, TWyxShapes& /*added*/) {
   return path;
@@ -32,24 +18,11 @@ TWyxShapes TWyxNestResult::CorrectFitPrecision(const TWyxShapeList& /*parts*/, T
 
 TCoedgePairDic TWyxNestResult::CalcRelation(const TGsPartGroupInPathEditNode& node) const {
   TWyxShapeList inserts;
-  std::vector<TRect2D> boxes;
-  TRTree<int> index;
-  for (const auto& shape : node.GetFTotalShapeList()) {
-    const auto* insert = As<TWyxInsert>(shape);
-    if (!insert) continue;
-    index.Insert(static_cast<int>(inserts.size()), boxes.emplace_back(ReachOf(*insert)));
-    inserts.push_back(shape);
-  }
+  std::ranges::copy_if(node.GetFTotalShapeList(), std::back_inserter(inserts),
+                       [](const auto& shape) { return As<TWyxInsert>(shape) != nullptr; });
+  std::vector<TCoedgeResults> found = FindCoedgesWithEarlier(inserts);
   TCoedgePairDic pairs;
-  for (int i = static_cast<int>(inserts.size()) - 1; i > 0; --i) {
-    std::vector<int> near = index.Search(boxes[i]);
-    std::ranges::sort(near);
-    TWyxShapeList earlier;
-    for (const int other : near) {
-      if (other < i) earlier.push_back(inserts[other]);
-    }
-    pairs[inserts[i].get()] = earlier.empty() ? TCoedgeResults() : CollectCoedges(earlier, *inserts[i]);
-  }
+  for (int i = static_cast<int>(inserts.size()) - 1; i > 0; --i) pairs[inserts[i].get()] = std::move(found[i]);
   return pairs;
 }
 
