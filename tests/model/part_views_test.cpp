@@ -130,6 +130,10 @@ TEST(PartViews, TheOriginalShapeCoversEverythingThatIsCut) {
     if (round % 4 == 0) Cast<TWyxCurve>(part->GetShapes()[0]).SetRingSetting(300);
     if (round % 5 == 0) part->GetShapes().Add(New<TWyxLine>(random.PointWithin(130), random.PointWithin(130)));
     if (round % 7 == 0) part->GetShapes().Add(MakeCircle(random.PointWithin(130), 8));
+    if (round % 4 != 0 && round % 5 != 0 && round % 7 != 0) {
+      // Where nothing strays, the arcs stay arcs.
+      EXPECT_LE(part->GetOriShape().front().front().size(), 3 * outline.size());
+    }
 
     for (TWyxNestPart* side : {part->GetOrigin(), part->DoMirror()}) {
       const TGeosShape region = RegionOf(side->GetOriShape().front());

@@ -14,34 +14,8 @@ namespace {
 constexpr double kStrayTolerance = 0.01;
 /// Covers what sampling takes off a stroke.
 constexpr double kStrayAllowance = 2 * kStrayTolerance;
-
-TRTree<int> IndexSegments(const TLABPolyline& path) {
-  TRTree<int> index;
-  for (int i = 0; i < std::ssize(path); ++i) index.Insert(i, path[i].GetBound());
-  return index;
-}
-
-/// Whether some of the path lies clearly inside, or clearly outside, the loop.
-bool ReachesSide(const TLABPolyline& path, const TGeLoop& loop, TPointRelation side) {
-  std::vector<double> params;
-  for (int i = 0; i <= std::ssize(path); ++i) params.push_back(i);
-  for (const TIntersectPoint2D& crossing : path.Intersect(loop)) params.push_back(crossing.Param1);
-  std::ranges::sort(params);
-
-  const auto is_there = [&](double param) {
-    return loop.RelationWithPoint(path.EvalPoint(param), kStrayTolerance) == side;
-  };
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    if (is_there(params[i]) || (i > 0 && is_there((params[i - 1] + params[i]) / 2))) return true;
-  }
-  return false;
-}
-
-/// As above, but one point decides for a path that comes near none of the loop's segments.
-bool ReachesSide(const TLABPolyline& path, const TGeLoop& loop, const TRTree<int>& segments, TPointRelation side) {
-  if (!segments.Search(path.GetBound(), kStrayTolerance).empty()) return ReachesSide(path, loop, side);
-  return loop.RelationWithPoint(path.StartPoint()) == side;
-}
+/// Fine enough to leave the stray tolerance its meaning.
+constexpr double kEdgeTolerance = kStrayTolerance / 5;
 
 /// One loop around the region: its own where it hangs together, else its convex hull.
 TVPolyline2D LoopAround(const TVPolyline2DList& region) {
@@ -54,12 +28,45 @@ TVPolyline2D LoopAround(const TVPolyline2DList& region) {
 
 }  // namespace
 
-TPartCuts::TPartCuts(const TWyxBlock& part) {
-  const TWyxCurve* contour = part.GetOuterContour();
-  if (contour) FContour = contour->GetPath();
-  FContourIndex = IndexSegments(FContour);
+TPartCuts::TIndexedLoop::TIndexedLoop(const TGeLoop& loop)
+    : FPoints(loop.Sample(kEdgeTolerance)), FBox(loop.GetBound()) {
+  FPoints.Close();
+  for (int edge = 0; edge < FPoints.LineCount(); ++edge) FEdges.Insert(edge, FPoints.Line(edge).GetBound());
+}
+
+TPointRelation TPartCuts::TIndexedLoop::SideOf(TPoint2D point) const {
+  bool inside = false;
+  const TRect2D ray{point.X, point.Y, std::max(point.X, FBox.XMax), point.Y};
+  for (const int index : FEdges.Search(ray, kStrayTolerance)) {
+    const TLine2D edge = FPoints.Line(index);
+    if (edge.IsOn(point, kStrayTolerance)) return TPointRelation::OnBoundary;
+    const bool ends_above = edge.EndPoint.Y > point.Y;
+    const bool spans_ray = ends_above != (edge.StartPoint.Y > point.Y);
+    if (spans_ray && ends_above == (edge.Vector().CrossMul(point - edge.StartPoint) > 0)) inside = !inside;
+  }
+  return inside ? TPointRelation::Inside : TPointRelation::Outside;
+}
+
+bool TPartCuts::TIndexedLoop::IsReachedOn(TPointRelation side, const TLABSegline& segment) const {
+  // Between two crossings the segment stays on one side.
+  std::vector<double> params{0, 1};
+  for (const int edge : FEdges.Search(segment.GetBound())) {
+    for (const TIntersectPoint2D& crossing : segment.Intersect(FPoints.Line(edge))) params.push_back(crossing.Param1);
+  }
+  std::ranges::sort(params);
+  for (std::size_t i = 1; i < params.size(); ++i) {
+    if (SideOf(segment.EvalPoint((params[i - 1] + params[i]) / 2)) == side) return true;
+  }
+  return SideOf(segment.StartPoint()) == side || SideOf(segment.EndPoint()) == side;
+}
+
+bool TPartCuts::TIndexedLoop::IsReachedOn(TPointRelation side, const TLABPolyline& path) const {
+  return std::ranges::any_of(path, [&](const TLABSegline& segment) { return IsReachedOn(side, segment); });
+}
+
+TPartCuts::TPartCuts(const TWyxBlock& part, const TWyxCurve& contour) : FContour(contour.GetPath()) {
   for (const TWyxShape* shape : part.GetShapes().Live()) {
-    AddShape(*shape, shape == contour || shape->GetKind() == kOutlineKind);
+    AddShape(*shape, shape == &contour || shape->GetKind() == kOutlineKind);
   }
   std::erase_if(FCuts, [](const TCut& cut) { return cut.Path.empty(); });
   for (int i = 0; i < std::ssize(FCuts); ++i) FCutIndex.Insert(i, FCuts[i].Path.GetBound());
@@ -84,42 +91,37 @@ void TPartCuts::AddShape(const TWyxShape& shape, bool on_outline) {
 }
 
 std::optional<TVPolyline2D> TPartCuts::EnlargeOutline(const TGeLoop& outline) const {
-  const TRTree<int> segments = IndexSegments(outline);
-  const auto leaves_outline = [&](const TCut& cut) {
-    if (!cut.OnOutline) return ReachesSide(cut.Path, outline, segments, TPointRelation::Outside);
-    // A piece of the outline is either followed by it or was left out whole.
-    const TPoint2D middle = cut.Path.EvalPoint(cut.Path.EndParam() / 2);
-    return outline.RelationWithPoint(middle, kStrayTolerance) == TPointRelation::Outside;
-  };
+  const TIndexedLoop indexed(outline);
   TVPolyline2DList region;
   for (const TCut& cut : FCuts) {
-    if (leaves_outline(cut)) {
-      for (TVPolyline2D& loop : ThickenOpenPoly(cut.Path.Sample(kStrayTolerance), kStrayAllowance)) {
-        region.push_back(std::move(loop));
-      }
-    }
+    if (!indexed.IsReachedOn(TPointRelation::Outside, cut.Path)) continue;
+    const TVPolyline2DList band = ThickenOpenPoly(cut.Path.Sample(kStrayTolerance), kStrayAllowance);
+    region.insert(region.end(), band.begin(), band.end());
   }
   if (region.empty()) return std::nullopt;
   region.push_back(TPolyOffsetter::OffsetOutline(outline.Sample(kStrayTolerance), kStrayAllowance, TJoinType::Miter));
   return LoopAround(region);
 }
 
-bool TPartCuts::ReachesSideOfContour(const TLABPolyline& path, TPointRelation side) const {
-  return ReachesSide(path, FContour, FContourIndex, side);
+bool TPartCuts::Encloses(const TCut& cut, const TGeLoop& loop) {
+  if (!cut.Path.IsClosed() || !cut.Path.GetBound().Contains(loop.GetBound(), kStrayTolerance)) return false;
+  if (!cut.Indexed) cut.Indexed.emplace(cut.Path);
+  return !cut.Indexed->IsReachedOn(TPointRelation::Outside, loop);
 }
 
 bool TPartCuts::IsFreeHole(const TWyxCurve& hole) const {
   // A second copy of the outline reaches to neither side of it.
-  if (!ReachesSideOfContour(hole.GetPath(), TPointRelation::Inside) ||
-      ReachesSideOfContour(hole.GetPath(), TPointRelation::Outside)) {
+  if (!FContour.IsReachedOn(TPointRelation::Inside, hole.GetPath()) ||
+      FContour.IsReachedOn(TPointRelation::Outside, hole.GetPath())) {
     return false;
   }
   const TGeLoop& loop = hole.GetCompensationPathIfExist().GetPath();
-  return std::ranges::none_of(FCutIndex.Search(loop.GetBound()), [&](int index) {
-    const TCut& cut = FCuts[index];
-    if (cut.Shape == &hole || cut.OnOutline) return false;
-    if (ReachesSide(cut.Path, loop, TPointRelation::Inside)) return true;
-    return cut.Path.IsClosed() && !ReachesSide(loop, cut.Path, TPointRelation::Outside);
+  std::vector<int> near = FCutIndex.Search(loop.GetBound());
+  std::erase_if(near, [&](int index) { return FCuts[index].Shape == &hole || FCuts[index].OnOutline; });
+  if (near.empty()) return true;
+  const TIndexedLoop indexed(loop);
+  return std::ranges::none_of(near, [&](int index) {
+    return Encloses(FCuts[index], loop) || indexed.IsReachedOn(TPointRelation::Inside, FCuts[index].Path);
   });
 }
 

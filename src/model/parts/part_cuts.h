@@ -12,8 +12,8 @@ namespace sheetnest {
 /// another part would be damaged or would lie on this one's material, whatever the drawing's marks claim.
 class TPartCuts {
  public:
-  /// The part must not change while this object is used.
-  explicit TPartCuts(const TWyxBlock& part);
+  /// `contour` is the part's outer contour. The part must not change while this object is used.
+  TPartCuts(const TWyxBlock& part, const TWyxCurve& contour);
 
   /// A counter-clockwise loop around the outline and the strokes that leave it; nothing when none does.
   [[nodiscard]] std::optional<TVPolyline2D> EnlargeOutline(const TGeLoop& outline) const;
@@ -21,20 +21,35 @@ class TPartCuts {
   [[nodiscard]] bool IsFreeHole(const TWyxCurve& hole) const;
 
  private:
+  /// A loop whose edges are indexed, since every stroke of a part is held against its outline.
+  class TIndexedLoop {
+   public:
+    explicit TIndexedLoop(const TGeLoop& loop);
+    /// Whether some of the path lies clearly on that side.
+    [[nodiscard]] bool IsReachedOn(TPointRelation side, const TLABPolyline& path) const;
+
+   private:
+    [[nodiscard]] bool IsReachedOn(TPointRelation side, const TLABSegline& segment) const;
+    [[nodiscard]] TPointRelation SideOf(TPoint2D point) const;
+
+    TVPolyline2D FPoints;
+    TRect2D FBox;
+    TRTree<int> FEdges;
+  };
+
   struct TCut {
     const TWyxShape* Shape = nullptr;  ///< Whose contour this is; null for a ring.
     TLABPolyline Path;
     bool OnOutline = false;
+    mutable std::optional<TIndexedLoop> Indexed;  ///< Made when a closed cut is first asked what lies in it.
   };
 
   void AddShape(const TWyxShape& shape, bool on_outline);
-  /// Whether some of the path lies clearly on that side of the drawn outer contour.
-  [[nodiscard]] bool ReachesSideOfContour(const TLABPolyline& path, TPointRelation side) const;
+  [[nodiscard]] static bool Encloses(const TCut& cut, const TGeLoop& loop);
 
   std::vector<TCut> FCuts;
   TRTree<int> FCutIndex;
-  TGeLoop FContour;
-  TRTree<int> FContourIndex;
+  TIndexedLoop FContour;
 };
 
 }  // namespace sheetnest

@@ -98,7 +98,7 @@ TPartViews::TFootprint TPartViews::CalcFootprint() const {
   TFootprint footprint{CalcExactOutline(FPart)};
   if (!footprint.Outline) return footprint;
 
-  const TPartCuts cuts(FPart);
+  const TPartCuts cuts(FPart, *FPart.GetOuterContour());
   for (TShapeLoop& hole : FindHoles(FPart, std::abs(footprint.Outline->Area()), true)) {
     const auto* curve = As<TWyxCurve>(hole.Shape);
     if (curve && cuts.IsFreeHole(*curve)) footprint.FreeHoles.push_back(std::move(hole));
