@@ -4,6 +4,7 @@
 #include "model/document/model_registration.h"
 #include "model/messages.h"
 #include "nesting/cloud_client.h"
+#include "nesting/result_manager.h"
 #include "platform/kernel/shape_offsetter.h"
 
 namespace sheetnest {
@@ -20,6 +21,7 @@ void InitializePackage() {
   RegisterMessageLocale();
   RegisterNestModel();
   RegisterInfoRecords();
+  RegisterFinalResultQuery();
   RegisterCloudClient();
 }
 
@@ -28,6 +30,7 @@ void FinalizePackage() {
   initialized = false;
   UnregisterShapeOffsetter();
   UnregisterNestModel();
+  UnregisterFinalResultQuery();
   UnregisterCloudClient();
 }
 

@@ -1,6 +1,6 @@
 #include "definition/nest_definer.h"
+#include "model/parts/remnant_polygon.h"
 #include "model/sheets/nest_result.h"
-#include "platform/algorithms/simplify.h"
 
 namespace sheetnest {
 namespace {
@@ -9,23 +9,6 @@ TWyxShapeList LiveShapes(const TWyxShapes& shapes) {
   TWyxShapeList live;
   for (TWyxShape* shape : shapes.Live()) live.push_back(Share(*shape));
   return live;
-}
-
-/// One loop for each shape, the first being the outline.
-TVHPolygon LoopsOf(const TWyxShapes& shapes) {
-  TVHPolygon polygon;
-  for (const TWyxShape* shape : shapes.Live()) {
-    TVHPolygon loops = shape->GetShape();
-    if (!loops.empty()) polygon.push_back(std::move(loops.front()));
-  }
-  return polygon;
-}
-
-TVHPolygon RemnantPolygon(const TWyxShapes& shapes) {
-  TVHPolygon polygon = LoopsOf(shapes);
-  if (polygon.empty()) return polygon;
-  if (auto simple = SimplifyAndGetMax(polygon.front())) polygon.front() = std::move(*simple);
-  return polygon;
 }
 
 }  // namespace

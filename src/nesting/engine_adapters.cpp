@@ -1,0 +1,56 @@
+#include "nesting/engine_adapters.h"
+
+#include <utility>
+
+#include "definition/nest_definer.h"
+#include "model/parts/remnant_polygon.h"
+#include "model/sheets/nest_result.h"
+
+namespace sheetnest {
+
+TWyxNestPartGon::TWyxNestPartGon(TWyxNestPart& part, const TNsPartParam& param)
+    : TNestPartGon(Share(part), param), FPartObj(&part) {}
+
+int TWyxNestPartGon::GetPartAmount() const {
+  const int asked = TNestPartGon::GetPartAmount();
+  return asked > 0 ? asked : FPartObj->GetAmountAvail();
+}
+
+int TFillFullNestPartGon::GetPartAmount() const { return MaxNestPartAmount() - PartObj()->GetAmountUsed(); }
+
+TWyxNestSpaceGon::TWyxNestSpaceGon(TWyxNestPlate& plate, const TNsPlateParam& param)
+    : TNestSpaceGon(nullptr, param), FWyxPlate(Share(plate)) {}
+
+TWyxNestSpaceGon::TWyxNestSpaceGon(TWyxNestResult& sheet, const TNsPlateParam& param)
+    : TNestSpaceGon(Share(sheet), param) {}
+
+TWyxNestResult* TWyxNestSpaceGon::ResultObj() const { return As<TWyxNestResult>(GetIENestPlate()); }
+
+TWyxNestPlate* TWyxNestSpaceGon::PlateObj() const {
+  const TWyxNestResult* sheet = ResultObj();
+  return sheet ? sheet->GetPlate() : FWyxPlate.get();
+}
+
+int TWyxNestSpaceGon::GetAmount() const {
+  if (const TWyxNestResult* sheet = ResultObj()) return sheet->GetAmount();
+  return GetPlateParam().AlterSize >= 0 ? FWyxPlate->GetAmount() : 1;
+}
+
+bool TWyxNestSpaceGon::CalcPolygon() {
+  const TWyxNestPlate* plate = PlateObj();
+  if (!plate || plate->GetShapes().IsEmpty() || !FPolygons.empty()) return true;
+  const bool is_remnant = plate->GetPlateType() == RemnantPlate || plate->GetPlateType() == VisionRemnantPlate;
+  TVHPolygon polygon =
+      is_remnant ? RemnantPolygon(plate->GetShapes()) : TPlateDefiner::UsablePolygon(plate->GetShapes());
+  if (!polygon.empty()) FPolygons.push_back(std::move(polygon));
+  if (is_remnant) FPolygons.SetIsClockwise(true);
+  FNeedCalc = false;
+  return !FPolygons.empty();
+}
+
+TRegionNestSpaceGon::TRegionNestSpaceGon(TWyxNestResult& sheet, const TNsPlateParam& param, TVHPolygon region)
+    : TWyxNestSpaceGon(sheet, param), FPoly(std::move(region)) {}
+
+TWyxNestPart* PartObjOf(const INestPart& part) { return As<TWyxNestPart>(part.GetIENestPart()); }
+
+}  // namespace sheetnest
