@@ -1,0 +1,115 @@
+#include "job_input.h"
+
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "definition/parts_importer.h"
+#include "definition/plate_definition.h"
+#include "model/document/plate_table.h"
+#include "platform/base/files.h"
+#include "platform/base/scope_guard.h"
+
+namespace sheetnest {
+namespace {
+
+/// Answers the table's parts.
+std::vector<TWyxNestPart*> ImportParts(const std::string& file, TCADNestDocument& document, TImportRemarks& remarks) {
+  TPartsImporter importer(document);
+  TWyxNestPartList drawn;
+  std::vector<TWyxNestPart*> parts;
+  for (const auto& part : importer.ImportWithoutMsg({file}, false, true)) {
+    if (document.GetNestParts().Contains(*part)) {
+      parts.push_back(part.get());
+    } else {
+      drawn.push_back(part);
+    }
+  }
+  const std::vector<TWyxNestPart*> added = drawn.AddToDoc(document);
+  parts.insert(parts.end(), added.begin(), added.end());
+
+  const TImportReport& report = importer.GetReport();
+  const auto refuse = [&](const std::string& reason) { remarks.Refusals.push_back(file + ": " + reason); };
+  if (added.size() < drawn.size() || (drawn.empty() && document.GetNestParts().IsFull())) {
+    refuse(fmt::format("a job holds at most {} different parts; the rest was left out", MaxNestPartCount()));
+  } else if (!report.IllegalFiles.empty()) {
+    refuse("it is a sheet's cut file or a plate, not a drawing of parts");
+  } else if (!report.LeakPartFiles.empty()) {
+    refuse("what has an open or crossing contour was left out");
+  } else if (parts.empty()) {
+    refuse("it holds no part");
+  }
+  remarks.Warnings.insert(remarks.Warnings.end(), report.ErrorMsg.Lines().begin(), report.ErrorMsg.Lines().end());
+  return parts;
+}
+
+void SetUpPart(TWyxNestPart& part, const TPartSource& source, const TNestCommand& command) {
+  const std::int64_t amount = std::int64_t{part.GetAmount()} * source.Count;
+  if (amount > MaxNestPartAmount()) {
+    throw Exception(fmt::format("{}: {} of one part are more than the {} that a job can hold", source.File, amount,
+                                MaxNestPartAmount()));
+  }
+  part.SetAmount(static_cast<int>(amount));
+  TNsPartParam param = part.GetPartParam();
+  param.Amount = 0;
+  param.GapDist = command.Gap;
+  param.RotCount = command.Rotations;
+  param.FreeRotate = false;
+  part.SetPartParam(param);
+}
+
+/// The curves of a drawing, inside its inserts too. Its notes say nothing about the plate's shape.
+TWyxShapeList CurvesOf(const TWyxShapes& shapes) {
+  TWyxShapeList curves;
+  for (TWyxShape* shape : shapes.Live()) {
+    const auto* insert = As<TWyxInsert>(shape);
+    for (TWyxShape* leaf : insert ? insert->GetLeaves() : std::vector{shape}) {
+      if (As<TWyxCurve>(leaf)) curves.push_back(Share(leaf));
+    }
+  }
+  return curves;
+}
+
+TWyxNestPlate* AddRemnant(const std::string& file, TWyxNestPlates& plates) {
+  const auto drawing = New<TCADDocument>();
+  drawing->LoadFromFile(file);
+  TDefinePlateResult definition;
+  if (definition.DefinePlate(CurvesOf(drawing->GetActiveModel().GetShapes())) != kPlateDefined) {
+    throw Exception(file + ": a plate must be one closed outline with nothing but closed holes in it");
+  }
+  return plates.Addshapes(definition.GetRawNestPlate()->GetShapes(), 1, ChangeFileExt(ExtractFileName(file), ""));
+}
+
+}  // namespace
+
+TImportRemarks AddParts(const TNestCommand& command, TCADNestDocument& document) {
+  const auto update = UpdateScope(&document);
+  TImportRemarks remarks;
+  for (const TPartSource& source : command.Parts) {
+    try {
+      for (TWyxNestPart* part : ImportParts(source.File, document, remarks)) {
+        if (!part->GetIsHidePart()) SetUpPart(*part, source, command);
+      }
+    } catch (const EFileError& error) {
+      remarks.Refusals.emplace_back(error.what());
+    }
+  }
+  return remarks;
+}
+
+void AddPlates(const TNestCommand& command, TCADNestDocument& document) {
+  TWyxNestPlates& plates = document.GetNestPlates();
+  for (const TPlateSource& source : command.Plates) {
+    TWyxNestPlate* plate = source.Size ? plates.AddRect(source.Size->X, source.Size->Y, 1, source.Name, command.Margin)
+                                       : AddRemnant(source.Name, plates);
+    if (!plate) throw Exception(fmt::format("a job holds at most {} different plates", MaxNestPlateCount()));
+    plate->SetPlateGap(command.Margin);
+    if (source.Count) {
+      plate->SetAmount(*source.Count);
+    } else {
+      plate->SetIsUnlimitedAmount(true);
+    }
+  }
+}
+
+}  // namespace sheetnest

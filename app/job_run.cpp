@@ -1,0 +1,107 @@
+#include "job_run.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "model/document/part_table.h"
+#include "model/document/plate_table.h"
+#include "nesting/auto_nest_engine.h"
+#include "nesting/engine_adapters.h"
+#include "nesting/progress_view.h"
+#include "platform/base/error_log.h"
+#include "platform/base/scope_guard.h"
+
+namespace sheetnest {
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval{100};
+constexpr std::string_view kClearLine = "\r\x1b[K";
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int /*signal*/) {
+  interrupted = true;
+  // A second Ctrl-C ends the program.
+  std::signal(SIGINT, SIG_DFL);
+}
+
+/// One line that is written over and over, and wiped at the end.
+class TProgressLine {
+ public:
+  explicit TProgressLine(std::ostream& terminal) : FTerminal(terminal) {}
+
+  void Show() {
+    if (TNestInfoManager::IsValidUpdate()) {
+      const auto reading = TScopeExit(TNestInfoManager::EndUpdate);
+      TNestInfoManager::BeginUpdate();
+      UpdateNestedInfo(FView);
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - FStart;
+    const std::string note = FView.empty() ? TNestInfoManager::GetNestProgressInfo().Hint
+                                           : fmt::format("{}, sheets {}", FView.NoteMsg, FView.back().PlatesAmount);
+    FTerminal << fmt::format("{}{:.1f} s  {}", kClearLine, elapsed.count(), note) << std::flush;
+  }
+
+  void Wipe() { FTerminal << kClearLine << std::flush; }
+
+ private:
+  std::ostream& FTerminal;
+  std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+  TNestedInfo FView;
+};
+
+void WatchJob(const TAutoNestEngine::TProc& job, const TAutoNestEngine::TProc& stop, const TConsole& console) {
+  interrupted = false;
+  const auto former_handler = std::signal(SIGINT, OnInterrupt);
+  const TScopeExit restore_handler([former_handler] { std::signal(SIGINT, former_handler); });
+
+  TProgressLine progress(console.Err);
+  std::future<void> running = std::async(std::launch::async, job);
+  while (running.wait_for(kPollInterval) != std::future_status::ready) {
+    if (interrupted) stop();
+    if (console.IsTerminal) progress.Show();
+  }
+  if (console.IsTerminal) progress.Wipe();
+  running.get();
+}
+
+TCADNestParam SettingsOf(const TNestCommand& command) {
+  TCADNestParam param;
+  param.NestParam.AllowMirror = command.Mirror;
+  param.NestParam.Coedge = command.Coedge;
+  param.NestParam.TimeLimit = command.Seconds;
+  param.NestParam.Seed = command.Seed;
+  return param;
+}
+
+}  // namespace
+
+void NestDocument(const TNestCommand& command, TCADNestDocument& document, const TConsole& console) {
+  TNestPartList parts;
+  for (TWyxNestPart* part : document.GetNestParts().Live<TWyxNestPart>()) {
+    if (!part->GetIsHidePart()) parts.push_back(std::make_shared<TWyxNestPartGon>(*part, part->GetPartParam()));
+  }
+  TNestSpaceList spaces;
+  for (TWyxNestPlate* plate : document.GetNestPlates().Live<TWyxNestPlate>()) {
+    spaces.push_back(std::make_shared<TWyxNestSpaceGon>(*plate, plate->GetPlateParam()));
+  }
+
+  // The status says only that a job has failed; why is the last thing that it logs.
+  std::string last_logged;
+  const TCerr::TSink former_sink = TCerr::SetSink([&last_logged](std::string_view line) { last_logged = line; });
+  const TScopeExit restore_sink([&former_sink] { TCerr::SetSink(former_sink); });
+  const TScopedValue hook(TAutoNestEngine::NewThreadJobProc,
+                          [&console](const auto& job, const auto& stop) { WatchJob(job, stop, console); });
+
+  TNestRunChanges changes;
+  TContinueNestDic no_sheets;
+  TAutoNestEngine run(document, std::move(spaces), std::move(parts), SettingsOf(command));
+  if (run.Run(changes, no_sheets, true).Has(TResultStatus::Failed)) throw ENesting("nesting failed: " + last_logged);
+}
+
+}  // namespace sheetnest
