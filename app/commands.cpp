@@ -31,7 +31,8 @@ TExitCode Execute(const TNestCommand& command, const TConsole& console) {
   const auto document = New<TCADNestDocument>();
   AddPlates(command, *document);
   const TImportRemarks remarks = AddParts(command, *document);
-  if (document->GetNestParts().GetCountActive() == 0) throw Exception(fmt::to_string(fmt::join(remarks.Refusals, "; ")));
+  if (document->GetNestParts().GetCountActive() == 0)
+    throw Exception(fmt::to_string(fmt::join(remarks.Refusals, "; ")));
   ForceDirectories(command.Folder);
   for (const std::string& warning : remarks.Warnings) Tell(console, "warning: " + warning);
   for (const std::string& refusal : remarks.Refusals) Tell(console, refusal);

@@ -63,7 +63,8 @@ std::string TJobSummary::ToTable() const {
     table += row(sheet.File, sheet.Plate, sheet.Amount, sheet.Parts, fmt::format("{:.1f}%", sheet.Utilization));
     count += sheet.Amount;
   }
-  return table + fmt::format("{} of {} parts placed on {} {}\n", Placed, Wanted, count, count == 1 ? "sheet" : "sheets");
+  return table +
+         fmt::format("{} of {} parts placed on {} {}\n", Placed, Wanted, count, count == 1 ? "sheet" : "sheets");
 }
 
 }  // namespace sheetnest

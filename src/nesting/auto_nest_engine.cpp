@@ -39,7 +39,8 @@ TAutoNestResultStatus FinalStatus(const TNestResult& result) {
 TWyxNestPart* TwinToNest(const INestPart& part) {
   const auto* adapter = As<TWyxNestPartGon>(part);
   const TNsPartParam& param = part.GetPartParam();
-  if (!adapter || param.MirrorExclusion == kMirrorExcluded || !(param.MirrorNest || part.GetMirrorFlag())) return nullptr;
+  if (!adapter || param.MirrorExclusion == kMirrorExcluded || !(param.MirrorNest || part.GetMirrorFlag()))
+    return nullptr;
   auto* origin = As<TWyxNestOriginPart>(adapter->PartObj());
   return origin ? origin->DoMirror() : nullptr;
 }
@@ -74,7 +75,8 @@ TNestPartList TAutoNestEngine::SetMirrorNest(const TNestPartList& parts, bool al
     part->SetPartParam(param);
     TWyxNestPart* twin = TwinToNest(*part);
     // An adapter may come from an earlier run, which had other rules.
-    if (As<TWyxNestPartGon>(part)) part->SetMirrorPart(twin ? std::make_shared<TWyxNestPartGon>(*twin, param) : nullptr);
+    if (As<TWyxNestPartGon>(part))
+      part->SetMirrorPart(twin ? std::make_shared<TWyxNestPartGon>(*twin, param) : nullptr);
     if (twin) twins.push_back(part->GetMirrorPart());
   }
   return twins;
