@@ -19,7 +19,8 @@ class TPartDefiner : public TNestDefiner {
 
   // The texts of the document's model may name the parts. With `sort` the cuts of a part are ordered for short moves.
   void GenerateNestParts(const TWyxShapeList& shapes, TCADDocument& document, bool sort);
-  /// Erases the portion's trivial shapes, and replaces its inserts, except fly scans, by what they hold.
+  /// Erases the portion's trivial shapes, and replaces its inserts, except fly scans, by what they hold. A marked
+  /// text that runs over an outline is taken for a note: it is no longer marked, and does not spoil the part.
   void GenerateNestParts(TWyxDocPortion& portion, TCADDocument& document, bool sort);
   /// Answers how many parts were found, counting those of which no definition could be made.
   int DefinePart(const TWyxShapeList& shapes, TCADDocument& document, bool sort);
@@ -41,6 +42,7 @@ class TPartDefiner : public TNestDefiner {
   // Of the current run.
   TCADDocument* FDocument = nullptr;
   std::unique_ptr<TModelTexts> FTexts;
+  bool FWholeDrawing = false;
   double FCGapTolerance;
   double FCRemoveDupTolerance;
   bool FAutoIdentifyTexture = false;

@@ -7,7 +7,6 @@
 #include "definition/define_result.h"
 #include "platform/kernel/block.h"
 #include "platform/kernel/lw_polyline.h"
-#include "platform/kernel/shape_overlap.h"
 
 namespace sheetnest {
 
@@ -58,6 +57,7 @@ class TPartPolyAdapter {
 
  private:
   TCADDocument& FDocument;
+  const TModelTexts* FTexts;
 };
 
 }  // namespace sheetnest

@@ -46,7 +46,8 @@ struct TPartPolygon {
   TSourcePolylines ShapePieces;
   TOutPolygonType OutPolygonType = TOutPolygonType::Pieces;
   std::vector<TPoint2D> GapPoints;
-  bool IsOuter = false;  ///< It belongs to the part's outer boundary.
+  bool IsOuter = false;    ///< It belongs to the part's outer boundary.
+  bool IsDoubled = false;  ///< It only repeats what another polygon of the part draws.
 };
 
 /// An outer boundary with everything that belongs to it.
