@@ -1,5 +1,6 @@
 #include "package.h"
 
+#include "coedge/common_line_display.h"
 #include "model/document/info_records.h"
 #include "model/document/model_registration.h"
 #include "model/messages.h"
@@ -23,6 +24,7 @@ void InitializePackage() {
   RegisterInfoRecords();
   RegisterFinalResultQuery();
   RegisterCloudClient();
+  RegisterCommonLineDisplay();
 }
 
 void FinalizePackage() {
@@ -32,6 +34,7 @@ void FinalizePackage() {
   UnregisterNestModel();
   UnregisterFinalResultQuery();
   UnregisterCloudClient();
+  UnregisterCommonLineDisplay();
 }
 
 }  // namespace sheetnest

@@ -92,7 +92,7 @@ TLABPolylineList TWyxNestResult::CalcCutPaths() {
   TWyxShapes paths;
   ExportPathTo(paths, false);
   TGeoGeometry geometry;
-  for (const TWyxShape* shape : paths.Live()) shape->GetCompensationShapeIfExist().Draw(geometry, true);
+  for (const TWyxShape* shape : paths.Live()) shape->Draw(geometry, true);
   return std::move(geometry.Paths);
 }
 

@@ -66,6 +66,8 @@ class TWyxCurve : public TWyxShape {
   [[nodiscard]] double CalcCompensationSize() const;
   /// Null also when the compensation leaves nothing of the curve.
   [[nodiscard]] TWyxCurve* CompensationPath() const override;
+  /// New curves for the loops that a passage narrower than the kerf parts from `CompensationPath`. They are cut first.
+  [[nodiscard]] TWyxCurveList CompensationPockets() const;
   [[nodiscard]] TWyxCurve& GetCompensationPathIfExist();
   [[nodiscard]] const TWyxCurve& GetCompensationPathIfExist() const;
 

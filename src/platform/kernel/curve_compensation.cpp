@@ -82,6 +82,19 @@ TWyxCurve* TWyxCurve::CompensationPath() const {
   return FCompensation->Curve.get();
 }
 
+TWyxCurveList TWyxCurve::CompensationPockets() const {
+  if (!CompensationPath()) return {};
+  TWyxCurveList pockets;
+  for (const TLABPolyline& path : FCompensation->Pockets) {
+    auto pocket = NewPiece(path);
+    if (!pocket) continue;
+    // Whether an outline grows over a bay or a hole shrinks to two, what the pocket holds is scrap.
+    if (IsFill() == (CalcCompensationSize() > 0)) pocket->SetIsFill(false);
+    pockets.push_back(std::move(pocket));
+  }
+  return pockets;
+}
+
 TWyxCurve& TWyxCurve::GetCompensationPathIfExist() { return static_cast<TWyxCurve&>(GetCompensationShapeIfExist()); }
 
 const TWyxCurve& TWyxCurve::GetCompensationPathIfExist() const {

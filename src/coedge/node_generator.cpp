@@ -1,0 +1,69 @@
+#include "coedge/node_generator.h"
+
+#include <algorithm>
+
+#include "coedge/collector_pool.h"
+#include "coedge/joined_path.h"
+#include "containers/rtree.h"
+#include "platform/algorithms/containment.h"
+#include "platform/base/scope_guard.h"
+
+namespace sheetnest {
+namespace {
+
+/// Whether a part of `inner` lies inside the outline of a part of `outer`.
+bool HasNestedPartIn(const TNestedPartList& inner, const TNestedPartList& outer) {
+  TRTree<const TWyxNestedPart*> holders;
+  for (const auto& part : outer) holders.Insert(part.get(), part->GetBoundBox());
+  const auto outline_of = [](const TWyxNestedPart& part) { return part.GetOutline().Sample(kPlacedOutlineTolerance); };
+  return std::ranges::any_of(inner, [&](const auto& part) {
+    return std::ranges::any_of(holders.Search(part->GetBoundBox()), [&](const TWyxNestedPart* holder) {
+      return holder->GetBoundBox().Contains(part->GetBoundBox(), kCoedgeTolerance) &&
+             TPolygonBasicAlgo::PolyContains(outline_of(*holder), outline_of(*part), kCoedgeTolerance) ==
+                 TContainment::Contains;
+    });
+  });
+}
+
+}  // namespace
+
+void TCoedgeNodeGenerator::Clear() {
+  FCoedgeNodeCache.Clear();
+  FOriNodeDict.Clear();
+  FNewNodeList.clear();
+}
+
+void TCoedgeNodeGenerator::GenerateNode(const TShapeNestedPartDict& placements, TGsTopNode& top_node) {
+  const TScopeExit spend_results([this] { FCoedgeNodeCache.Clear(); });
+  for (const TCoedgeNodeInfo& cluster : FCoedgeNodeCache.GetInfoList(placements)) Join(cluster, top_node);
+}
+
+void TCoedgeNodeGenerator::Join(const TCoedgeNodeInfo& cluster, TGsTopNode& top_node) {
+  // A part in a hole must be cut before the hole frees the metal that it lies in.
+  const bool placed_first = !HasNestedPartIn(cluster.Moved, cluster.Placed);
+  TWyxNestedGroup group(placed_first ? cluster.Placed : cluster.Moved);
+  std::ranges::copy(placed_first ? cluster.Moved : cluster.Placed, std::back_inserter(group));
+
+  // Whatever can fail comes before the first change of the order.
+  if (std::ranges::any_of(group, [this](const auto& member) { return FOriNodeDict.ContainsKey(member); })) {
+    throw EListError(kDuplicateKeyMessage);
+  }
+  const TWyxShapes path = GeneratePathDefault(cluster.Placed, cluster.Moved, placed_first);
+
+  for (const auto& member : group) {
+    if (const auto& former = FOriNodeDict.Add(member, Share(member->GetNode()))) former->Erase();
+  }
+  const auto& node = FNewNodeList.emplace_back(TGsPartGroupNode::CreateGroup(std::move(group)));
+  top_node.Add(node);
+  node->SetPath(path, true);
+}
+
+void TCoedgeNodeGenerator::Redo() {
+  TPartNodeDict nodes;
+  for (const auto& node : FNewNodeList) {
+    for (const auto& member : node->GetGroup()) nodes.Add(member, node);
+  }
+  SwitchNodes(nodes);
+}
+
+}  // namespace sheetnest
