@@ -7,6 +7,7 @@
 #include "nesting/cloud_client.h"
 #include "nesting/result_manager.h"
 #include "platform/kernel/shape_offsetter.h"
+#include "sorting/sorting_document.h"
 
 namespace sheetnest {
 namespace {
@@ -30,6 +31,7 @@ void InitializePackage() {
 void FinalizePackage() {
   if (!initialized) return;
   initialized = false;
+  ReleaseSorting();
   UnregisterShapeOffsetter();
   UnregisterNestModel();
   UnregisterFinalResultQuery();
