@@ -14,6 +14,7 @@ namespace {
 
 /// Two ends that each overshoot a corner by the getter's tolerance are further apart than that.
 constexpr double kCombiningReach = 2 * TGetterTolerances().Join;
+constexpr double kSamePlace = 0.001;
 constexpr double kLongestExtension = 1;
 constexpr double kOutlineSampling = 0.01;
 constexpr double kLobeMergeReach = 0.002;
@@ -29,9 +30,14 @@ bool IsWhole(const TWyxCurve& curve, const TVPolyline2D& piece) {
 /// the point alone would not tell.
 double ParamNear(const TWyxCurve& curve, TPoint2D point, double from, double length) {
   const double estimate = curve.ParamOfLength(from, length);
-  double best = curve.ParamOfPoint(point);
-  for (const double end : {curve.GetStartParam(), curve.GetEndParam()}) {
-    if (curve.EvalPoint(end).Equals(point) && std::abs(end - estimate) <= std::abs(best - estimate)) best = end;
+  const TClosestPoint closest = curve.GetClosedPointTo(point);
+  const TLABPolyline& path = curve.GetPath();
+  double best = closest.Param;
+  const int segment = static_cast<int>(estimate);
+  for (int i = std::max(segment - 1, 0); i <= segment + 1 && i < std::ssize(path); ++i) {
+    const TClosestPoint foot = path[i].GetClosedPointTo(point);
+    const bool nearer = std::abs(i + foot.Param - estimate) < std::abs(best - estimate);
+    if (nearer && foot.Point.Equals(closest.Point, kSamePlace)) best = i + foot.Param;
   }
   return best;
 }

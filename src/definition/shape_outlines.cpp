@@ -27,11 +27,11 @@ void AddCurve(const TWyxCurve& curve, TVPolyline2DList& outlines) {
   if (curve.GetRingSetting() > 0) {
     TGeoGeometry geometry;
     curve.Draw(geometry, true);
-    for (const TLABPolyline& stroke : geometry.Paths) AddSliver(stroke.Sample(kDefinerSampling), outlines);
+    for (const TLABPolyline& stroke : geometry.Paths) AddSliver(stroke.Sample(kGroupingSampling), outlines);
     return;
   }
   const TWyxCurve& cut = curve.GetCompensationPathIfExist();
-  TVPolyline2D points = cut.GetSamplePoints(kDefinerSampling);
+  TVPolyline2D points = cut.GetSamplePoints(kGroupingSampling);
   if (!cut.GetIsClosed()) return AddSliver(points, outlines);
   points.RemoveRepeatedPoints();
   if (!points.empty()) outlines.push_back(points.size() == 1 ? LoopAroundPoint(points.front()) : std::move(points));

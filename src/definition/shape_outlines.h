@@ -4,8 +4,8 @@
 
 namespace sheetnest {
 
-/// The definers sample curves so that no chord strays further than this.
-inline constexpr double kDefinerSampling = 0.1;
+/// The grouping samples curves so that no chord strays further than this.
+inline constexpr double kGroupingSampling = 0.1;
 /// Half the width of the loop that stands for a point or an open curve.
 inline constexpr double kSliverReach = 0.001;
 

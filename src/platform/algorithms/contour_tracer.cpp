@@ -160,6 +160,8 @@ class TContourTracer {
   }
 
   void AddContour(TWalk loop) {
+    // Where strands cross without a node, a walk may pass one of them in two loops.
+    if (std::ranges::any_of(loop, [this](TStep step) { return FInContour[step / 2]; })) return;
     // It begins where a source does, so that none is parted by the seam.
     const auto seam = std::ranges::adjacent_find(
         loop, [this](TStep a, TStep b) { return FStrands[a / 2].Source != FStrands[b / 2].Source; });

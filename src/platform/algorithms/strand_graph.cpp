@@ -14,6 +14,8 @@ namespace {
 constexpr double kWeldTolerance = 0.001;
 // A strand meets itself only after running this many times as far as the gap is wide.
 constexpr double kMinLoopToGap = 4;
+// Ends that cross are plainly meant to meet, so they may overshoot by this many times the reach.
+constexpr double kOvershootToReach = 5;
 
 bool StaysNear(const TVPolyline2D& points, const TVPolyline2D& other, double tol) {
   const TIndexedPolyline indexed(other);
@@ -75,7 +77,7 @@ class TStrandLinker {
       PairFreeEnds(ends);
       Renumber();
       MeetSides(FreeEnds());
-      Renumber();
+      MeetAtCrossings(FreeEnds());
       SetDoubledAside();
     }
     FGraph.NodeCount = static_cast<int>(FMergedInto.size());
@@ -88,13 +90,15 @@ class TStrandLinker {
     const auto node_at = [&](TPoint2D point) {
       const std::vector<int> near = nodes.Search(TRect2D::AtPoint(point), kWeldTolerance);
       if (!near.empty()) return std::ranges::min(near);
-      const int node = static_cast<int>(FMergedInto.size());
+      const int node = NewNode();
       nodes.Insert(node, TRect2D::AtPoint(point));
-      return FMergedInto.emplace_back(node);
+      return node;
     };
     for (TStrand& strand : FGraph.Strands)
       strand.Nodes = {node_at(strand.Points.front()), node_at(strand.Points.back())};
   }
+
+  int NewNode() { return FMergedInto.emplace_back(static_cast<int>(FMergedInto.size())); }
 
   int RootOf(int node) {
     while (FMergedInto[node] != node) node = FMergedInto[node] = FMergedInto[FMergedInto[node]];
@@ -197,9 +201,45 @@ class TStrandLinker {
         cuts[foot->Strand].push_back(*foot);
       }
     }
+    Split(std::move(cuts));
+  }
+
+  void MeetAtCrossings(const std::vector<TFreeEnd>& ends) {
+    const double overshoot = kOvershootToReach * FReach;
+    std::vector<std::vector<TFoot>> cuts(FGraph.Strands.size());
+    TRTree<int> waiting;
+    for (int i = 0; i < std::ssize(ends); ++i) {
+      const std::vector<int> near = waiting.Search(TRect2D::AtPoint(ends[i].Point), 2 * overshoot);
+      const auto met =
+          std::ranges::find_if(near, [&](int j) { return CutAtCrossing(ends[i], ends[j], overshoot, cuts); });
+      if (met == near.end()) {
+        waiting.Insert(i, TRect2D::AtPoint(ends[i].Point));
+      } else {
+        waiting.Remove(*met);
+      }
+    }
+    Split(std::move(cuts));
+  }
+
+  /// False unless the two ends are of different sources that cross just before them.
+  bool CutAtCrossing(const TFreeEnd& a, const TFreeEnd& b, double overshoot, std::vector<std::vector<TFoot>>& cuts) {
+    if (FGraph.Strands[a.Strand].Source == FGraph.Strands[b.Strand].Source) return false;
+    for (const TPoint2D point : FGraph.Strands[a.Strand].Points.CrossWith(FGraph.Strands[b.Strand].Points)) {
+      if (!point.Equals(a.Point, overshoot) || !point.Equals(b.Point, overshoot)) continue;
+      const int node = NewNode();
+      for (const int strand : {a.Strand, b.Strand}) {
+        cuts[strand].push_back({strand, FGraph.Strands[strand].Points.GetClosedPointTo(point).Param, point, 0, node});
+      }
+      return true;
+    }
+    return false;
+  }
+
+  void Split(std::vector<std::vector<TFoot>> cuts) {
     std::vector<TStrand> split;
     for (std::size_t i = 0; i < cuts.size(); ++i) AppendSplit(FGraph.Strands[i], std::move(cuts[i]), split);
     FGraph.Strands = std::move(split);
+    Renumber();
   }
 
   /// A node on the strand so near to the foot that a split would only leave a stump.

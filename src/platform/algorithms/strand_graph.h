@@ -23,8 +23,8 @@ struct TStrandGraph {
 };
 
 /// Gives strands their nodes. Ends that coincide share one. Ends that are still free then meet each other within
-/// `reach`, the nearest first; the last ones meet the side of a strand, which is split there. Strands that only cross
-/// do not meet. Strands within `overlap` of each other are one drawn twice.
+/// `reach`, the nearest first; the last ones meet the side of a strand, which is split there. Strands that cross meet
+/// only just before two free ends. Strands within `overlap` of each other are one drawn twice.
 [[nodiscard]] TStrandGraph LinkStrands(std::vector<TStrand> strands, double reach, double overlap);
 
 }  // namespace sheetnest
