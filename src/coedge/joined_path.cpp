@@ -7,7 +7,6 @@
 #include "coedge/coedge_search.h"
 #include "coedge/shared_contour.h"
 #include "model/groups/part_group_node.h"
-#include "platform/base/scope_guard.h"
 
 namespace sheetnest {
 namespace {
@@ -41,60 +40,53 @@ std::vector<TStep> GetPartsShapes(const TNestedPartList& parts, std::unordered_s
   return steps;
 }
 
-/// Steps, of which each leaves to the earlier ones the edges that it shares with them.
+/// An insert in which the collectors see one curve, as an outline: a stroke of a group's path may run along the inside
+/// and the outside of the group alike.
+std::shared_ptr<TWyxInsert> ProbeOf(const TWyxCurve& curve) {
+  const auto outline = CloneOf(curve);
+  outline->SetIsFill(true);
+  outline->SetKind(kOutlineKind);
+  outline->SetToolCompensation(0, 0, kCompensateNone);
+  const auto block = New<TWyxBlock>();
+  block->GetShapes().Add(outline);
+  return block->NewInsert(Org2D, 0);
+}
+
+/// Lets each step leave to the earlier ones the edges that it shares with them.
 class TPathJoiner {
  public:
-  explicit TPathJoiner(std::vector<TStep> steps) : FSteps(std::move(steps)) {
+  void Add(const TStep& step) {
     TWyxShapeList probes;
-    for (const TStep& step : FSteps) probes.push_back(MakeProbe(step));
-    for (const TCoedgeResults& edges : FindCoedgesWithEarlier(probes)) {
-      for (const TCoedgeResult& edge : edges) {
-        FContourOfProbe.at(edge.CurveA.get())->Yield(edge);
-        FContourOfProbe.at(edge.CurveB.get())->Keep(edge);
+    for (const auto& shape : step) {
+      auto* curve = As<TWyxCurve>(shape);
+      if (!curve || IsUncutPort(curve->GetChannelPort())) continue;
+      TSharedContour& contour = FContours.try_emplace(curve, Share(curve)).first->second;
+      const auto& probe = probes.emplace_back(ProbeOf(*curve));
+      FContourOfProbe[probe] = &contour;
+      for (const TCoedgeResult& edge : FEarlier.FindCoedges(probe)) {
+        contour.Yield(edge);
+        FContourOfProbe.at(edge.ShapeB)->Keep(edge);
       }
     }
+    for (const auto& probe : probes) FEarlier.Add(probe);
   }
 
-  void AppendSteps(std::size_t from, std::size_t to, bool fast_pierce, TWyxShapes& path) const {
-    for (std::size_t i = from; i < to; ++i) {
-      for (const auto& shape : FSteps[i]) {
-        const auto contour = FContours.find(shape.get());
-        if (contour == FContours.end()) {
-          path.Hold(shape);
-          continue;
-        }
-        for (auto& piece : contour->second.Remainder(fast_pierce)) path.Hold(std::move(piece));
+  /// Appends what is left of a step, once all have been added.
+  void AppendTo(TWyxShapes& path, const TStep& step, bool fast_pierce) const {
+    for (const auto& shape : step) {
+      const auto contour = FContours.find(shape.get());
+      if (contour == FContours.end()) {
+        path.Hold(shape);
+        continue;
       }
+      for (auto& piece : contour->second.Remainder(fast_pierce)) path.Hold(std::move(piece));
     }
   }
 
  private:
-  /// An insert in which the collectors see the step's cuts. All are marked as outlines, because one stroke of a
-  /// group's path may run along the inside and the outside of the group.
-  std::shared_ptr<TWyxInsert> MakeProbe(const TStep& step) {
-    const auto block = New<TWyxBlock>();
-    std::vector<TSharedContour*> contours;
-    {
-      const auto update = UpdateScope(block.get());
-      for (const auto& shape : step) {
-        auto* curve = As<TWyxCurve>(shape);
-        if (!curve || IsUncutPort(curve->GetChannelPort())) continue;
-        contours.push_back(&FContours.try_emplace(curve, Share(curve)).first->second);
-        const auto outline = CloneOf(*curve);
-        outline->SetToolCompensation(0, 0, kCompensateNone);
-        outline->SetIsFill(true);
-        outline->SetKind(kOutlineKind);
-        block->GetShapes().Add(outline);
-      }
-    }
-    auto probe = block->NewInsert(Org2D, 0);
-    for (int i = 0; i < std::ssize(contours); ++i) FContourOfProbe[&probe->GetShapes()[i]] = contours[i];
-    return probe;
-  }
-
-  std::vector<TStep> FSteps;
+  TCoedgeIndex FEarlier;
   std::unordered_map<const TWyxShape*, TSharedContour> FContours;
-  std::unordered_map<const TWyxShape*, TSharedContour*> FContourOfProbe;
+  std::unordered_map<std::shared_ptr<TWyxShape>, TSharedContour*> FContourOfProbe;
 };
 
 }  // namespace
@@ -103,17 +95,17 @@ TWyxShapes GeneratePathDefault(const TNestedPartList& existing_parts, const TNes
                                bool existing_first) {
   // A node with members on both sides is new, and must not bring its path twice.
   std::unordered_set<const TGsNode*> taken;
-  std::vector<TStep> steps = GetPartsShapes(new_parts, taken);
+  const std::vector<TStep> steps = GetPartsShapes(new_parts, taken);
   TStep existing;
   for (const TStep& step : GetPartsShapes(existing_parts, taken)) std::ranges::copy(step, std::back_inserter(existing));
-  steps.insert(steps.begin(), std::move(existing));
 
-  const std::size_t step_count = steps.size();
-  const TPathJoiner joiner(std::move(steps));
+  TPathJoiner joiner;
+  joiner.Add(existing);
+  for (const TStep& step : steps) joiner.Add(step);
   TWyxShapes path;
-  if (existing_first) joiner.AppendSteps(0, 1, false, path);
-  joiner.AppendSteps(1, step_count, existing_first, path);
-  if (!existing_first) joiner.AppendSteps(0, 1, false, path);
+  if (existing_first) joiner.AppendTo(path, existing, false);
+  for (const TStep& step : steps) joiner.AppendTo(path, step, existing_first);
+  if (!existing_first) joiner.AppendTo(path, existing, false);
   return path;
 }
 
