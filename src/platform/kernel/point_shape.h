@@ -42,6 +42,8 @@ class TWyxCountersink : public TWyxShape {
 
   [[nodiscard]] TVHPolygon GetShape() const override;
   void Draw(TGeoGeometry& geometry, bool is_path) const override;
+  /// The inner circle: the seat is material.
+  void DrawFillPath(TGeoGeometry& geometry) const override { Draw(geometry, true); }
   std::shared_ptr<TWyxShape> TransformBy(const TMatrix2D& matrix) override;
   void AssignTo(TWyxObject& dest) const override;
   [[nodiscard]] std::string GetFilerName() const override;
