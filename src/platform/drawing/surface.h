@@ -21,6 +21,8 @@ inline constexpr TColor clYellow = 0x00FFFF;
 inline constexpr int kMaxPictureSide = 16384;
 /// Throws `EGraphics` for a side that is negative or above `kMaxPictureSide`.
 void CheckPictureSize(int width, int height);
+/// Throws for a side of 0 as well.
+void CheckVisibleSize(int width, int height);
 
 /// The point, or the nearest one that every surface can express; that lies far outside any picture.
 [[nodiscard]] TPoint2D WithinReach(TPoint2D pixel);
