@@ -6,6 +6,7 @@
 #include "model/messages.h"
 #include "nesting/cloud_client.h"
 #include "nesting/result_manager.h"
+#include "pictures/picture_services.h"
 #include "platform/kernel/shape_offsetter.h"
 #include "sorting/sorting_document.h"
 
@@ -26,6 +27,7 @@ void InitializePackage() {
   RegisterFinalResultQuery();
   RegisterCloudClient();
   RegisterCommonLineDisplay();
+  RegisterPictureServices();
 }
 
 void FinalizePackage() {
@@ -37,6 +39,7 @@ void FinalizePackage() {
   UnregisterFinalResultQuery();
   UnregisterCloudClient();
   UnregisterCommonLineDisplay();
+  UnregisterPictureServices();
 }
 
 }  // namespace sheetnest

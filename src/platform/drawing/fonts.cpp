@@ -54,21 +54,20 @@ int AppendCurve(void* loops, std::initializer_list<const FT_Vector*> controls) {
 
 std::optional<TGlyph> LoadGlyph(FT_Face face, char32_t character) {
   using TVector = const FT_Vector*;
-  static constexpr FT_Outline_Funcs kSteps{
-      .move_to =
-          [](TVector to, void* loops) {
-            static_cast<TVPolyline2DList*>(loops)->push_back({PointOf(to)});
-            return 0;
-          },
-      .line_to = [](TVector to, void* loops) { return AppendCurve(loops, {to}); },
-      .conic_to =
-          [](TVector a, TVector to, void* loops) {
-            return AppendCurve(loops, {a, to});
-          },
-      .cubic_to =
-          [](TVector a, TVector b, TVector to, void* loops) {
-            return AppendCurve(loops, {a, b, to});
-          }};
+  static constexpr FT_Outline_Funcs kSteps{.move_to =
+                                               [](TVector to, void* loops) {
+                                                 static_cast<TVPolyline2DList*>(loops)->push_back({PointOf(to)});
+                                                 return 0;
+                                               },
+                                           .line_to = [](TVector to, void* loops) { return AppendCurve(loops, {to}); },
+                                           .conic_to =
+                                               [](TVector a, TVector to, void* loops) {
+                                                 return AppendCurve(loops, {a, to});
+                                               },
+                                           .cubic_to =
+                                               [](TVector a, TVector b, TVector to, void* loops) {
+                                                 return AppendCurve(loops, {a, b, to});
+                                               }};
 
   if (FT_Load_Char(face, character, FT_LOAD_NO_SCALE) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return {};
   TGlyph glyph;
