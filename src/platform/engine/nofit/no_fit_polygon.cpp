@@ -14,6 +14,7 @@ constexpr std::size_t kMostEdgesInCell = 1023;
 constexpr double kDeepInside = 2;
 /// Keeps the far side of the box within the last cell.
 constexpr double kJustUnderOne = 1 - 1e-9;
+constexpr double kRoughSteps = 254;
 
 /// Judged about the loop's own first point, since a hole may be too small to show in an area about the origin.
 bool IsHole(TVPolyline2D loop) {
@@ -37,6 +38,7 @@ TNoFitPolygon::TNoFitPolygon(const TVPolyline2DList& loops) : FBox(GetBound(loop
   FEdges.shrink_to_fit();
   FSide = FEdges.size() <= kMostEdgesOnSmallGrid ? kSmallGrid : kLargeGrid;
   if (FBox.AreaAbs() > 0) FCellsPerUnit = TPoint2D{FSide / FBox.Width(), FSide / FBox.Height()} * kJustUnderOne;
+  FRoughUnit = std::min(FBox.Width(), FBox.Height()) / 2 / kRoughSteps;
 }
 
 TPoint2D TNoFitPolygon::WayOutOfCell(TPoint2D offset, TCell cell) const {
@@ -63,9 +65,10 @@ bool TNoFitPolygon::IsInside(TPoint2D p, const TEdge& nearest) const {
 void TNoFitPolygon::BuildGrid() const {
   std::call_once(FGridOnce, [this] {
     FCells.resize(static_cast<std::size_t>(FSide) * FSide);
+    FRoughDepths.resize(static_cast<std::size_t>(FSide + 1) * (FSide + 1));
     std::vector<int> candidates;
     for (int i = 0; i < std::ssize(FEdges); ++i) candidates.push_back(i);
-    FillBlock(0, 0, FSide, candidates, 0);
+    if (!FEdges.empty()) FillBlock(0, 0, FSide, candidates, 0);
     FCellEdges.shrink_to_fit();
     FGridReady.store(true, std::memory_order_release);
   });
@@ -80,7 +83,8 @@ void TNoFitPolygon::FillBlock(int column, int row, int side, std::vector<int>& c
   const int nearest = std::ranges::min(std::span(candidates).subspan(first), {}, distance_sqr);
   const double distance = std::sqrt(distance_sqr(nearest));
   const double radius = half.Length();
-  if (distance > radius && !IsInside(middle, FEdges[nearest])) return;
+  const bool inside = IsInside(middle, FEdges[nearest]);
+  if (distance > radius && !inside) return;
 
   const double reach = side == 1 && distance > kDeepInside * radius ? 0 : distance + 2 * radius;
   candidates.push_back(nearest);
@@ -96,6 +100,7 @@ void TNoFitPolygon::FillBlock(int column, int row, int side, std::vector<int>& c
     const std::span<const int> edges = std::span(candidates).subspan(end, crowded ? 1 : std::dynamic_extent);
     FCells[row * FSide + column] = {static_cast<std::uint32_t>(FCellEdges.size()),
                                     static_cast<std::uint32_t>(edges.size()), crowded || distance > radius};
+    if (inside) FRoughDepths[row * (FSide + 1) + column] = static_cast<std::uint8_t>(std::ceil(distance / FRoughUnit));
     FCellEdges.insert(FCellEdges.end(), edges.begin(), edges.end());
   }
   candidates.resize(end);
@@ -124,7 +129,7 @@ std::vector<TNoFitPolygon::TLoopBound> TNoFitPolygon::LoopBounds(TPoint2D x_axis
 }
 
 std::size_t TNoFitPolygon::MemoryBytes() const {
-  constexpr std::size_t kBytesPerCell = sizeof(TCell) + 2 * sizeof(int);
+  constexpr std::size_t kBytesPerCell = 1 + sizeof(TCell) + 2 * sizeof(int);
   return sizeof(*this) + FEdges.size() * sizeof(TEdge) + kBytesPerCell * FSide * FSide;
 }
 

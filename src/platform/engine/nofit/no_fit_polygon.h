@@ -27,6 +27,16 @@ class TNoFitPolygon {
     return cell.Count == 0 ? TPoint2D{} : WayOutOfCell(offset, cell);
   }
 
+  /// The depth at the middle of the offset's cell of the grid: far quicker to find, and enough to compare places by.
+  [[nodiscard]] double RoughDepth(TPoint2D offset) const {
+    if (!FGridReady.load(std::memory_order_acquire)) BuildGrid();
+    // Whatever lies outside the box falls into the last row or column, which is empty.
+    const auto slot = [this](double cell) { return std::min<std::uint64_t>(static_cast<std::int64_t>(cell + 1) - 1, FSide); };
+    const std::uint64_t column = slot((offset.X - FBox.XMin) * FCellsPerUnit.X);
+    const std::uint64_t row = slot((offset.Y - FBox.YMin) * FCellsPerUnit.Y);
+    return FRoughDepths[row * (FSide + 1) + column] * FRoughUnit;
+  }
+
   struct THit {
     double Distance = std::numeric_limits<double>::infinity();
     bool Leaves = false;  ///< The ray began inside.
@@ -75,6 +85,8 @@ class TNoFitPolygon {
   mutable std::atomic<bool> FGridReady{false};
   int FSide = 0;
   TPoint2D FCellsPerUnit;
+  double FRoughUnit = 0;
+  mutable std::vector<std::uint8_t> FRoughDepths;
   mutable std::vector<TCell> FCells;
   mutable std::vector<int> FCellEdges;
   std::vector<TEdge> FEdges;

@@ -30,11 +30,12 @@ class TImprovement {
         FBest(first),
         FLatest(first) {}
 
-  void EmptySheets() {
+  void EmptySheets(double until) {
+ if (Progress() >= until) return;
     TSheetEmptying emptying(FProblem, FBest, [this](const TLayout& layout) { Offer(layout); });
     RunTeam([&](TNoFitLookup& lookup, TSeparator& separator, TRandom& random) {
       emptying.Work(
-          lookup, separator, random, [this] { return Progress() >= kEmptyingShare; }, FStopped);
+          lookup, separator, random, [&] { return Progress() >= until; }, FStopped);
     });
   }
 
@@ -112,8 +113,10 @@ class TImprovement {
 void ImproveLayout(const TProblem& problem, const TLayout& first, const TSearchBudget& budget,
                    const std::atomic<bool>& stopped, const std::function<void(const TLayout*)>& report) {
   TImprovement improvement(problem, first, budget, stopped, report);
-  improvement.EmptySheets();
+  improvement.EmptySheets(kEmptyingShare);
   improvement.ShortenLastSheet();
+  // Time is left only when the last sheet cannot be shorter with the pieces that it has.
+  improvement.EmptySheets(1);
 }
 
 }  // namespace sheetnest

@@ -7,8 +7,7 @@ namespace {
 
 /// Any overlap costs as if it were deeper by this share of a typical piece, so that few are better than many.
 constexpr double kLeastDepthShare = 0.01;
-constexpr double kSizeExponent = 0.25;
-constexpr double kDepthMode = 0;
+constexpr double kSizeExponent = 0.4;
 /// In each round the weight of the worst overlap grows by the greater factor, that of the slightest by the lesser.
 constexpr double kLeastGrowth = 1.2;
 constexpr double kMostGrowth = 2;
@@ -36,12 +35,11 @@ void TOverlapField::Load(const TStock& stock, const TRect2D& room, const std::ve
   }
   FPairs.resize(FPieces.size());
   for (std::vector<TPair>& pairs : FPairs) pairs.clear();
-  FLiftedWeights.assign(FPieces.size(), 1);
+  FDepthCosts = FSizes;
   for (int i = 0; i < FMovable; ++i) RecordOverlaps(i);
 }
 
 double TOverlapField::Penalty(double depth, int a, int b) const {
-  if (kDepthMode == 1) return std::sqrt(depth + FLeastDepth) * (FSizes[a] * FSizes[b]);
   return (depth + FLeastDepth) * (FSizes[a] * FSizes[b]);
 }
 
@@ -59,7 +57,8 @@ double TOverlapField::TotalOverlap() const {
 
 void TOverlapField::Lift(int index) {
   FLifted = index;
-  for (const TPair& pair : FPairs[index]) FLiftedWeights[pair.Other] = pair.Weight;
+  for (const TPair& pair : FPairs[index]) FDepthCosts[pair.Other] *= pair.Weight;
+  FDepthCosts[index] = 0;
 }
 
 TSpot TOverlapField::Rate(int pose, TPoint2D position, double bound) {
@@ -71,7 +70,7 @@ TSpot TOverlapField::Rate(int pose, TPoint2D position, double bound) {
     const TPoint2D way = pair.Polygon->WayOut(pair.ToPolygon(position - FPieces[other].Position));
     if (way.MagSqr() == 0) return true;
 
-    const double cost = FLiftedWeights[other] * Penalty(way.Length(), FLifted, other);
+    const double cost = FDepthCosts[other] * (way.Length() + FLeastDepth);
     spot.Cost += cost;
     spot.WayCount = std::min(spot.WayCount + 1, TSpot::kMostWays);
     spot.Ways[spot.WayCount - 1] = pair.ToSheet(way);
@@ -82,8 +81,19 @@ TSpot TOverlapField::Rate(int pose, TPoint2D position, double bound) {
   return spot;
 }
 
+double TOverlapField::RoughCost(int pose, TPoint2D position, double bound) {
+  double cost = 0;
+  FIndex.ForEachNear(FProblem.Poses[pose].Box.Translated(position), [&](int other) {
+    const TPosePair& pair = FLookup.Get(pose, FPieces[other].Pose);
+    cost += FDepthCosts[other] * pair.Polygon->RoughDepth(pair.ToPolygon(position - FPieces[other].Position));
+    return cost < bound;
+  });
+  return cost;
+}
+
 void TOverlapField::Drop(int pose, TPoint2D position) {
-  for (const TPair& pair : FPairs[FLifted]) FLiftedWeights[pair.Other] = 1;
+  for (const TPair& pair : FPairs[FLifted]) FDepthCosts[pair.Other] = FSizes[pair.Other];
+  FDepthCosts[FLifted] = FSizes[FLifted];
   TPiece& piece = FPieces[FLifted];
   if (piece.Pose == pose && piece.Position == position) return;
   for (TPair& pair : FPairs[FLifted]) {

@@ -43,6 +43,7 @@ class TOverlapField {
   void Lift(int index);
   /// Gives up as soon as the cost reaches the bound.
   [[nodiscard]] TSpot Rate(int pose, TPoint2D position, double bound);
+  [[nodiscard]] double RoughCost(int pose, TPoint2D position, double bound);
   void Drop(int pose, TPoint2D position);
 
   /// Raises the weights of the pairs that overlap, and lets the others sink back.
@@ -71,7 +72,7 @@ class TOverlapField {
   TBoxIndex FIndex;
   std::vector<std::vector<TPair>> FPairs;
   int FLifted = 0;
-  std::vector<double> FLiftedWeights;  ///< Of its pair with each piece.
+  std::vector<double> FDepthCosts;  ///< For each piece, its size times the weight of its pair with the lifted one.
 };
 
 }  // namespace sheetnest

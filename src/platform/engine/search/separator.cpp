@@ -7,18 +7,20 @@
 namespace sheetnest {
 namespace {
 
-constexpr int kFarSamples = 30;
-constexpr int kNearSamples = 15;
+constexpr int kFarSamples = 60;
+constexpr int kNearSamples = 20;
 /// How far the near samples stray, as a share of the piece's size.
 constexpr double kNearShare = 0.5;
 constexpr double kNearTurnChance = 0.3;
-constexpr int kSpotsRefined = 3;
+constexpr int kSpotsRefined = 2;
 constexpr int kMostDescentSteps = 8;
 /// A slide may be this many times as long as the overlap that it escapes is deep.
 constexpr double kLongestSlide = 20;
 /// Overlap has to fall to this share of the least so far to count as progress.
 constexpr double kProgress = 0.98;
 constexpr int kMovesBetweenChecks = 64;
+/// A sample that costs this many times the best place so far is not refined.
+constexpr double kHopeless = 3;
 constexpr double kNoBound = 1e300;
 
 /// The way out, lengthened from the edge of the no-fit polygon to where the two touch.
@@ -81,10 +83,11 @@ void TSeparator::MovePiece(int index) {
   const TPiece& piece = FField.Piece(index);
   FField.Lift(index);
   TSpot best = Descend(FField.Rate(piece.Pose, piece.Position, kNoBound));
-  if (best.Cost > 0) {
+  if (best.Cost > 0 ) {
     SampleSpots(piece);
     for (const TSpot& sample : FPromising) {
-      const TSpot spot = Descend(sample);
+      if (sample.Cost > kHopeless * best.Cost) break;
+      const TSpot spot = Descend(FField.Rate(sample.Pose, sample.Position, kNoBound));
       if (spot.Cost < best.Cost) best = spot;
       if (best.Cost == 0) break;
     }
@@ -112,7 +115,7 @@ void TSeparator::SampleSpots(const TPiece& piece) {
 void TSeparator::KeepIfPromising(int pose, TPoint2D position) {
   const bool is_full = std::ssize(FPromising) == kSpotsRefined;
   const double bound = is_full ? FPromising.back().Cost : kNoBound;
-  const TSpot spot = FField.Rate(pose, position, bound);
+  const TSpot spot{pose, position, FField.RoughCost(pose, position,  bound)};
   if (spot.Cost >= bound) return;
   if (is_full) FPromising.pop_back();
   FPromising.insert(std::ranges::upper_bound(FPromising, spot.Cost, {}, &TSpot::Cost), spot);
