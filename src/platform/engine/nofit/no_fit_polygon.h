@@ -31,7 +31,9 @@ class TNoFitPolygon {
   [[nodiscard]] double RoughDepth(TPoint2D offset) const {
     if (!FGridReady.load(std::memory_order_acquire)) BuildGrid();
     // Whatever lies outside the box falls into the last row or column, which is empty.
-    const auto slot = [this](double cell) { return std::min<std::uint64_t>(static_cast<std::int64_t>(cell + 1) - 1, FSide); };
+    const auto slot = [this](double cell) {
+      return std::min<std::uint64_t>(static_cast<std::int64_t>(cell + 1) - 1, FSide);
+    };
     const std::uint64_t column = slot((offset.X - FBox.XMin) * FCellsPerUnit.X);
     const std::uint64_t row = slot((offset.Y - FBox.YMin) * FCellsPerUnit.Y);
     return FRoughDepths[row * (FSide + 1) + column] * FRoughUnit;

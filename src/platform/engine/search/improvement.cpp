@@ -31,7 +31,7 @@ class TImprovement {
         FLatest(first) {}
 
   void EmptySheets(double until) {
- if (Progress() >= until) return;
+    if (Progress() >= until) return;
     TSheetEmptying emptying(FProblem, FBest, [this](const TLayout& layout) { Offer(layout); });
     RunTeam([&](TNoFitLookup& lookup, TSeparator& separator, TRandom& random) {
       emptying.Work(

@@ -83,7 +83,7 @@ void TSeparator::MovePiece(int index) {
   const TPiece& piece = FField.Piece(index);
   FField.Lift(index);
   TSpot best = Descend(FField.Rate(piece.Pose, piece.Position, kNoBound));
-  if (best.Cost > 0 ) {
+  if (best.Cost > 0) {
     SampleSpots(piece);
     for (const TSpot& sample : FPromising) {
       if (sample.Cost > kHopeless * best.Cost) break;
@@ -115,7 +115,7 @@ void TSeparator::SampleSpots(const TPiece& piece) {
 void TSeparator::KeepIfPromising(int pose, TPoint2D position) {
   const bool is_full = std::ssize(FPromising) == kSpotsRefined;
   const double bound = is_full ? FPromising.back().Cost : kNoBound;
-  const TSpot spot{pose, position, FField.RoughCost(pose, position,  bound)};
+  const TSpot spot{pose, position, FField.RoughCost(pose, position, bound)};
   if (spot.Cost >= bound) return;
   if (is_full) FPromising.pop_back();
   FPromising.insert(std::ranges::upper_bound(FPromising, spot.Cost, {}, &TSpot::Cost), spot);

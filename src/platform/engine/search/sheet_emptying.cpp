@@ -34,7 +34,8 @@ TSheetEmptying::TSheetEmptying(const TProblem& problem, const TLayout& layout, T
 
 void TSheetEmptying::AddTarget(TSheet sheet, double aim, std::size_t position) {
   const double free_area = FProblem.Stocks[sheet.Stock].Area - FProblem.AreaOf(sheet.Pieces);
-  FTargets.insert(FTargets.begin() + static_cast<std::ptrdiff_t>(position), {++FLastId, std::move(sheet), free_area, aim});
+  FTargets.insert(FTargets.begin() + static_cast<std::ptrdiff_t>(position),
+                  {++FLastId, std::move(sheet), free_area, aim});
 }
 
 void TSheetEmptying::Loosen(int item, int copies) {
@@ -92,7 +93,8 @@ std::optional<TSheetEmptying::TAttempt> TSheetEmptying::Propose(TRandom& random)
     if (!exchange) continue;
 
     std::vector<TPiece> pieces = target.Sheet.Pieces;
-    TPiece piece{exchange->Incoming, random.Pick(FProblem.Items[exchange->Incoming].Poses), random.Pick(pieces).Position};
+    TPiece piece{exchange->Incoming, random.Pick(FProblem.Items[exchange->Incoming].Poses),
+                 random.Pick(pieces).Position};
     double largest = 0;
     for (const int index : exchange->Outgoing) {
       if (FProblem.AreaOf(pieces[index].Item) > largest) piece.Position = pieces[index].Position;
@@ -134,11 +136,13 @@ std::optional<TSheetEmptying::TExchange> TSheetEmptying::DrawExchange(const TTar
     const TItem& item = FProblem.Items[target.Sheet.Pieces[index].Item];
     const bool outranks = FProblem.Demands[item.Demand].Priority > FProblem.Demands[wanted.Demand].Priority;
     // A co-edge block never gives way to fewer of the same parts.
-    if ((FIsStockShort && outranks) || (item.Demand == wanted.Demand && item.Count >= wanted.Count)) return std::nullopt;
+    if ((FIsStockShort && outranks) || (item.Demand == wanted.Demand && item.Count >= wanted.Count))
+      return std::nullopt;
     exchange.Gain -= FProblem.AreaOf(target.Sheet.Pieces[index].Item);
   }
   const TStock& stock = FProblem.Stocks[target.Sheet.Stock];
-  const bool falls_behind = exchange.Gain < 0 && FAreaOverRecord - exchange.Gain * stock.Copies > kMostSetback * stock.Area;
+  const bool falls_behind =
+      exchange.Gain < 0 && FAreaOverRecord - exchange.Gain * stock.Copies > kMostSetback * stock.Area;
   if (falls_behind || exchange.Gain > target.FreeArea + kCoincidence) return std::nullopt;
   return exchange;
 }
@@ -149,9 +153,11 @@ std::optional<TLayout> TSheetEmptying::Conclude(const TAttempt& attempt, bool su
   const TStock& stock = FProblem.Stocks[target->Sheet.Stock];
   const TExchange& exchange = attempt.Exchange;
   const bool gains = exchange.Gain > kCoincidence;
-  if (gains) target->Aim = std::clamp(target->Aim * (succeeded ? kAimGrowth : kAimDecay), kLeastAim * stock.Area, stock.Area);
+  if (gains)
+    target->Aim = std::clamp(target->Aim * (succeeded ? kAimGrowth : kAimDecay), kLeastAim * stock.Area, stock.Area);
   const TItem& incoming = FProblem.Items[exchange.Incoming];
-  const int repeats = std::min(gains ? target->Sheet.Repeats : 1, FLoose[incoming.Demand] / stock.Copies / incoming.Count);
+  const int repeats =
+      std::min(gains ? target->Sheet.Repeats : 1, FLoose[incoming.Demand] / stock.Copies / incoming.Count);
   if (!succeeded || repeats == 0) return std::nullopt;
 
   Loosen(exchange.Incoming, -repeats * stock.Copies);

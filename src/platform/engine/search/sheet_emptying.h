@@ -57,7 +57,7 @@ class TSheetEmptying {
   TFound FFound;
   std::mutex FLock;
   std::vector<TTarget> FTargets;
-  std::vector<int> FLoose;  ///< For each demand.
+  std::vector<int> FLoose;     ///< For each demand.
   double FAreaOverRecord = 0;  ///< How much more is loose than in the best state so far.
   bool FIsStockShort = false;
   int FLastId = 0;
