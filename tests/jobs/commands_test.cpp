@@ -1,0 +1,242 @@
+// The command-line host, from drawings to cut files.
+
+#include "commands.h"
+
+#include <csignal>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include "definition/parts_writer.h"
+#include "english_locale.h"
+#include "job_file.h"
+#include "model/messages.h"
+#include "platform/base/files.h"
+#include "platform/base/text.h"
+#include "support/drawing_text.h"
+#include "support/nesting_job.h"
+#include "support/temp_folder.h"
+
+namespace sheetnest {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using TArguments = std::vector<std::string>;
+
+/// A terminal at which Ctrl-C is pressed as soon as a layout is shown.
+class TImpatientTerminal : public std::stringbuf {
+ protected:
+  int sync() override {
+    if (!FPressed && str().find("parts placed") != std::string::npos) FPressed = std::raise(SIGINT) == 0;
+    return 0;
+  }
+
+ private:
+  bool FPressed = false;
+};
+
+class Commands : public testing::Test {
+ protected:
+  TExitCode Run(const TArguments& arguments) {
+    out.str({});
+    err.str({});
+    return RunCommand(arguments, {out, err});
+  }
+
+  TExitCode Nest(TArguments arguments) {
+    arguments.insert(arguments.begin(), {"nest", "--time", "0", "--out", result.Path()});
+    return Run(arguments);
+  }
+
+  std::string Draw(const std::string& name, const std::string& entities) {
+    WriteFile(inputs.File(name), TDrawingText{entities}.Bytes());
+    return inputs.File(name);
+  }
+
+  static TArguments ExampleParts() {
+    const std::string examples = SHEETNEST_SOURCE_DIR "/examples/";
+    TArguments parts;
+    for (const std::string& line : SplitLines(ReadFile(examples + "parts.txt"))) parts.push_back(examples + line);
+    return parts;
+  }
+
+  [[nodiscard]] TJson Summary() const { return ParseJson(ReadFile(result.File("summary.json"))); }
+  [[nodiscard]] std::shared_ptr<TCADNestDocument> Job() const { return LoadJob(result.File("job.xml")); }
+
+  void ExpectSameCutFiles(const TTempFolder& other) const {
+    EXPECT_EQ(other.Names(), result.Names());
+    for (const std::string& name : result.Names()) {
+      if (name.ends_with(".dxf") || name.ends_with(".json")) {
+        EXPECT_TRUE(ReadFile(other.File(name)) == ReadFile(result.File(name))) << name;
+      }
+    }
+  }
+
+  TTempFolder inputs;
+  TTempFolder result;
+  std::ostringstream out;
+  std::ostringstream err;
+  std::string square = Draw("square.dxf", DxfRectLines({0, 0, 100, 100}) + DxfCircle({50, 50}, 10));
+};
+
+TEST_F(Commands, TheExampleJobIsSoundAndComesOutTheSameWhenRunAgainOrExported) {
+  for (const TArguments& options : {TArguments{}, {"--coedge", "--mirror", "--gap", "3.5", "--margin", "0"}}) {
+    TArguments arguments = ExampleParts();
+    arguments.insert(arguments.end(), {"--plate", "2000x1000"});
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    ASSERT_EQ(Nest(arguments), TExitCode::Complete) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_THAT(out.str(), AllOf(HasSubstr("sheet-1.dxf"), HasSubstr("136 of 136 parts placed")));
+    EXPECT_THAT(LayoutFaults(*Job()), IsEmpty());
+
+    const TTempFolder exported;
+    ASSERT_EQ(Run({"export", result.File("job.xml"), "--out", exported.Path()}), TExitCode::Complete) << err.str();
+    ExpectSameCutFiles(exported);
+    ASSERT_EQ(Nest(arguments), TExitCode::Complete);
+    ExpectSameCutFiles(exported);
+  }
+}
+
+TEST_F(Commands, TheOptionsReachTheJobAndTheSummaryCountsEverySheet) {
+  ASSERT_EQ(Nest({"--plate", "221x114:2", square + ":5", "--plate", "500x500", "--gap", "7", "--margin", "7",
+                  "--rotations", "1"}),
+            TExitCode::Complete);
+  EXPECT_EQ(Summary(), ParseJson(R"({"wanted": 5, "placed": 5, "sheets": [
+    {"file": "sheet-1.dxf", "amount": 2, "parts": 2, "utilization": 76.9},
+    {"file": "sheet-2.dxf", "amount": 1, "parts": 1, "utilization": 3.9}]})"));
+  const auto job = Job();
+  EXPECT_EQ(job->GetNestParts().GetPart(0).GetPartParam().GapDist, 7);
+  EXPECT_EQ(job->GetNestParts().GetPart(0).GetPartParam().RotCount, 1);
+  EXPECT_TRUE(job->GetNestResults().GetResult(0).GetResultRect().Equals({7, 7, 214, 107}, 0.01));
+}
+
+TEST_F(Commands, APartFileIsNestedOntoARemnantsDrawing) {
+  const auto library = New<TCADNestDocument>();
+  AddDiscPart(*library, 20, 3);
+  const std::string discs = TNestPartsWriter(*library).SaveToFile(inputs.File("discs.prts"), true);
+  const std::string remnant =
+      Draw("offcut.dxf", DxfCircle({900, 900}, 150) + DxfCircle({900, 900}, 60) + DxfText({0, 0}, "S235"));
+  ASSERT_EQ(Nest({discs + ":10", "--plate", remnant + ":2"}), TExitCode::Complete) << err.str();
+  EXPECT_EQ(Summary()["placed"], 30);
+  EXPECT_EQ(Job()->GetNestPlates().GetPlate(0).GetShapes().GetCount(), 2);
+  EXPECT_THAT(LayoutFaults(*Job()), IsEmpty());
+}
+
+TEST_F(Commands, WhatIsRefusedOrDoesNotFitIsNamedAndTheRestIsPlaced) {
+  const std::string huge = Draw("huge.dxf", DxfRectLines({0, 0, 900, 900}));
+  const std::string half = Draw("half.dxf", DxfRectLines({0, 0, 50, 50}) + DxfLines({{99, 0}, {150, 0}, {150, 50}}));
+  WriteFile(inputs.File("torn.dxf"), "0\nSECTION\n2\nENTITIES\n0\nCIRC");
+  struct TCase {
+    TArguments Parts;
+    std::string Named;
+    int Wanted;
+    int Placed;
+  };
+  for (const TCase& c : {TCase{{square, huge + ":2"}, "huge (900.0 x 900.0 mm): 2 of 2 not placed", 3, 1},
+                         {{square + ":6"}, "square (100.0 x 100.0 mm): 2 of 6 not placed", 6, 4},
+                         {{huge}, "huge", 1, 0},
+                         {{half}, "half.dxf", 1, 1},
+                         {{inputs.File("torn.dxf"), square}, "torn.dxf", 1, 1}}) {
+    TArguments arguments = c.Parts;
+    arguments.insert(arguments.end(), {"--plate", "220x220:1"});
+    EXPECT_EQ(Nest(arguments), TExitCode::Incomplete) << c.Named;
+    EXPECT_THAT(err.str(), HasSubstr(c.Named));
+    EXPECT_EQ(Summary()["wanted"], c.Wanted) << c.Named;
+    EXPECT_EQ(Summary()["placed"], c.Placed) << c.Named;
+  }
+}
+
+TEST_F(Commands, ACommandThatCannotBeCarriedOutSaysWhyInOneLineAndWritesNothing) {
+  const std::string open = Draw("open.dxf", DxfLines({{0, 0}, {50, 0}, {50, 50}}));
+  const std::string folder = result.File("new");
+  const auto nest = [&folder](TArguments arguments) {
+    arguments.insert(arguments.begin(), {"nest", "--out", folder});
+    return arguments;
+  };
+  const std::pair<TArguments, std::string> cases[] = {
+      {{}, "nest or export"},
+      {nest({square}), "--plate"},
+      {nest({inputs.File("gone.dxf"), "--plate", "9x9"}), "gone.dxf"},
+      {nest({open, "--plate", "9x9"}), "open.dxf"},
+      {nest({square + ":0", "--plate", "9x9"}), "count"},
+      {nest({square + ":100000", "--plate", "9x9"}), "count"},
+      {nest({square, "--plate", "0x900"}), "0x900"},
+      {nest({square, "--plate", "900"}), "WxH"},
+      {nest({square, "--plate", open}), "open.dxf"},
+      {nest({square, "--plate", "9x9", "--gap", "-1"}), "--gap"},
+      {nest({square, "--plate", "9x9", "--margin", "nan"}), "--margin"},
+      {nest({square, "--plate", "9x9", "--rotations", "0"}), "--rotations"},
+      {nest({square, "--plate", "9x9", "--time", "soon"}), "--time"},
+      {{"nest", square, "--plate", "9x9", "--out", square + "/out"}, "square.dxf"},
+      {{"export", square, "--out", folder}, "square.dxf"},
+      {{"export", inputs.File("gone.xml"), "--out", folder}, "gone.xml"},
+  };
+  for (const auto& [arguments, named] : cases) {
+    EXPECT_EQ(Run(arguments), TExitCode::NothingDone) << named;
+    EXPECT_THAT(SplitLines(Trim(err.str())), testing::ElementsAre(HasSubstr(named)));
+    EXPECT_THAT(result.Names(), IsEmpty()) << named;
+  }
+}
+
+TEST_F(Commands, ARunRemovesTheSheetsOfTheRunBeforeAndNothingElse) {
+  for (const char* name : {"sheet-2.dxf", "sheet-12.png", "sheet-2.emf", "sheet-2.txt", "sheet-old.dxf"}) {
+    WriteFile(result.File(name), "earlier");
+  }
+  ASSERT_EQ(Nest({square, "--plate", "500x500"}), TExitCode::Complete);
+  std::vector<std::string> names = result.Names();
+  std::erase_if(names, [](const std::string& name) { return name.starts_with("sheet-1."); });
+  EXPECT_THAT(names, testing::ElementsAre("job.xml", "sheet-2.txt", "sheet-old.dxf", "summary.json"));
+}
+
+TEST_F(Commands, AJobSavedInPathEditModeIsExportedWithItsEditedPaths) {
+  const auto document = New<TCADNestDocument>();
+  TWyxNestResult& sheet = NestSampleSheet(*document);
+  const std::vector<std::string> nest_mode_cuts = DescribeCuts(sheet);
+  document->NestToPathEditMode();
+  Cast<TGsPartGroupNode>(sheet.GetNestedParts().front()->GetNode()).GetPath()[0].ReverseDir();
+  SaveJob(*document, inputs.File("edited.xml"));
+  sheet.SaveDocPortion(nullptr, inputs.File("edited.dxf"), TJson::object());
+
+  ASSERT_EQ(Run({"export", inputs.File("edited.xml"), "--out", result.Path()}), TExitCode::Complete) << err.str();
+  EXPECT_TRUE(ReadFile(result.File("sheet-1.dxf")) == ReadFile(inputs.File("edited.dxf")));
+  EXPECT_EQ(Summary()["placed"], 30);
+  const auto again = Job();
+  again->PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(again->GetNestResults().GetResult(0)), nest_mode_cuts);
+}
+
+TEST_F(Commands, CtrlCEndsTheSearchThreadAndKeepsTheLayoutShown) {
+  TArguments arguments = ExampleParts();
+  arguments.insert(arguments.begin(), {"nest", "--time", "3600", "--plate", "2000x1000", "--out", result.Path()});
+  TImpatientTerminal screen;
+  std::ostream terminal(&screen);
+  EXPECT_EQ(RunCommand(arguments, {out, terminal, true}), TExitCode::Complete);
+  EXPECT_THAT(screen.str(), HasSubstr("136 parts placed, utilization"));
+  EXPECT_THAT(LayoutFaults(*Job()), IsEmpty());
+}
+
+TEST(EnglishLocale, TranslatesEveryMessageThatHasAText) {
+  const auto placeholders = [](std::string_view text) {
+    std::string found;
+    for (std::size_t i = text.find('%'); i != std::string::npos; i = text.find('%', i + 2)) found += text.substr(i, 2);
+    return found;
+  };
+  LoadEnglishLocale();
+  const std::pair<std::string, std::string_view> messages[] = {
+#define NAMED(name)
+#define WORDED(name, text) {name, text},
+#define KEYED(name, key, text) {name, text},
+#define FIXED(name, text)
+#include "model/messages.def"
+  };
+  for (const auto& [english, original] : messages) {
+    EXPECT_EQ(DecodeUtf8(english).size(), english.size()) << english;
+    EXPECT_EQ(placeholders(english), placeholders(original)) << english;
+  }
+}
+
+}  // namespace
+}  // namespace sheetnest

@@ -1,0 +1,257 @@
+#include "nesting/auto_nest_engine.h"
+
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "model/messages.h"
+#include "model/parts/group_part.h"
+#include "nesting/engine_layouts.h"
+#include "nesting/progress_view.h"
+#include "platform/base/scope_guard.h"
+#include "platform/engine/nest_strategy.h"
+#include "support/nesting_job.h"
+
+namespace sheetnest {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using TProc = TAutoNestEngine::TProc;
+
+constexpr int kSaved = TNestedPartResult::kFirstSavedGroup;
+
+/// An engine that reports whatever its script answers.
+class TScriptedStrategy : public TNestStrategy {
+ public:
+  using TScript = std::function<TNestResult(const TNsParam& param)>;
+  explicit TScriptedStrategy(TScript script) : FScript(std::move(script)) {}
+
+  std::shared_ptr<TNestResult> DoJob(TNestEngine*, const TNestSpaceList&, const TNestPartList&,
+                                     const TNestedPartParamList&, const TNsParam& param) override {
+    const auto result = std::make_shared<TNestResult>(FScript(param));
+    if (FOnProgress) FOnProgress("busy", 3, 10);
+    NestResultMgr().UploadLastBestResult(result);
+    return result;
+  }
+
+ private:
+  TScript FScript;
+};
+
+class AutoNestEngine : public testing::Test {
+ protected:
+  TAutoNestResultStatus RunScript(TScriptedStrategy::TScript script, bool refresh = false) {
+    const TScopedValue engine(AutoNesterExe, [&] { return std::make_unique<TScriptedStrategy>(script); });
+    return job.Run(refresh);
+  }
+
+  /// The next run with progress goes on a thread, while `watch` runs on this one.
+  static auto WatchWith(std::function<void(const TProc& stop)> watch) {
+    return TScopedValue(TAutoNestEngine::NewThreadJobProc, [watch](const TProc& work, const TProc& stop) {
+      const std::jthread worker(work);
+      watch(stop);
+    });
+  }
+
+  /// Polls as a progress view does, until there is a result.
+  static TNestedInfo AwaitView() {
+    while (!TNestInfoManager::IsValidUpdate()) std::this_thread::yield();
+    TNestedInfo view;
+    TNestInfoManager::BeginUpdate();
+    UpdateNestedInfo(view);
+    TNestInfoManager::EndUpdate();
+    return view;
+  }
+
+  TWyxNestPartsGroup& SavePair() {
+    TWyxNestResult& draft = *document.GetNestResults().NewPlate(plate);
+    const auto& node = JoinIntoGroup({draft.PlacePart(part, 0, {}), draft.PlacePart(part, 0, {100, 0})});
+    TWyxNestPartsGroup& group = document.GetNestPartsGroup().AddGroup(New<TWyxNestPartsGroup>());
+    group.AddNestParts(node.GetGroup(), draft.GetCoedgeRelation(), false);
+    draft.Erase();
+    return group;
+  }
+
+  TNestingJob job;
+  TCADNestDocument& document = *job.Document;
+  TWyxNestPlate& plate = AddRectPlate(document, 1000, 500, 10);
+  TWyxNestPart& part = AddRectPart(document, 100, 50, 8);
+  std::shared_ptr<INestPart> adapter = AdapterOf(part);
+  TNestRunChanges changes;
+  TContinueNestDic continued;
+};
+
+TEST_F(AutoNestEngine, ARunWithoutNewPartsSaysWhyAndMakesNoSheet) {
+  const auto status = RunScript([&](const TNsParam&) { return TNestResult{{LayoutOn(SpaceOf(plate), {PlacedAt(adapter, {}, 0)})}}; });
+  EXPECT_FALSE(status.IsOK());
+  EXPECT_TRUE(status.Has(TResultStatus::NothingPlaced));
+  plate.Erase();
+  EXPECT_TRUE(job.Run().Has(TResultStatus::NoPlates));
+  part.Erase();
+  EXPECT_TRUE(job.Run().Has(TResultStatus::NoParts));
+  EXPECT_THAT(job.Sheets(), IsEmpty());
+}
+
+TEST_F(AutoNestEngine, OnlyARunWithProgressUsesTheHostsThreadAndReportsToTheDocument) {
+  std::vector<std::tuple<bool, int, int>> reports;
+  const auto caller = std::this_thread::get_id();
+  document.SetOnProgress([&](const std::string&, int total, int step) {
+    reports.emplace_back(std::this_thread::get_id() == caller, total, step);
+  });
+  const auto hook = WatchWith([](const TProc&) {});
+  job.Param.NestParam.LimitSecondary = true;
+  job.Param.NestParam.LimitValue = 10;
+  for (const bool refresh : {false, true}) {
+    RunScript(
+        [&](const TNsParam& param) {
+          EXPECT_EQ(std::this_thread::get_id() != caller, refresh);
+          EXPECT_EQ(std::pair(param.LimitSecondary, param.LimitValue), std::pair(false, 2147483647.0));
+          return TNestResult{.Info = {.Text = "done"}};
+        },
+        refresh);
+    EXPECT_EQ(job.ResultInfo, refresh ? "done" : "");
+  }
+  EXPECT_THAT(reports, ElementsAre(std::tuple(false, 10, 3)));
+}
+
+TEST_F(AutoNestEngine, AJobThatThrowsOnEitherThreadFails) {
+  const auto hook = WatchWith([](const TProc&) {});
+  for (const bool refresh : {false, true}) {
+    const auto status = RunScript([](const TNsParam&) -> TNestResult { throw std::bad_alloc(); }, refresh);
+    EXPECT_FALSE(status.IsOK());
+    EXPECT_TRUE(status.Has(TResultStatus::Failed));
+  }
+}
+
+TEST_F(AutoNestEngine, AThreadedRunIsStoppedOrCancelledFromTheView) {
+  AddTrianglePart(document, 170, 90, 25);
+  job.Param.NestParam.TimeLimit = 3600;
+  for (const bool cancel : {true, false}) {
+    const auto hook = WatchWith([cancel](const TProc& stop) {
+      EXPECT_EQ(AwaitView().back().PartAmontUsed, 33);
+      if (cancel) TNestInfoManager::SetNestCancel();
+      stop();
+    });
+    const auto status = job.Run(true);
+    EXPECT_EQ(status.Has(TResultStatus::Canceled), cancel);
+    EXPECT_EQ(status.IsOK(), !cancel);
+    EXPECT_EQ(part.GetAmountUsed(), cancel ? 0 : 8);
+  }
+  EXPECT_THAT(LayoutFaults(document), IsEmpty());
+  EXPECT_EQ(NestResultMgr().GetNestResultCount(), 0);
+}
+
+TEST_F(AutoNestEngine, AThreadedRunWaitsForTheResultChosenByHand) {
+  AddLPart(document, 170, 90, 30, 25);
+  job.Param.NestParam.TimeLimit = 0.5;
+  TNestedInfo view;
+  const TScopedValue hook(TAutoNestEngine::NewThreadJobProc, [&](const TProc& work, const TProc&) {
+    TNestInfoManager::SelectResultByManual(true);
+    const std::jthread worker(work);
+    view = AwaitView();
+    while (!TNestInfoManager::IsNestFinished()) {
+      if (TNestInfoManager::IsValidUpdate()) view = AwaitView();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    TNestInfoManager::ApplySelectedNestResult(view.front().ID);
+  });
+  ASSERT_TRUE(job.Run(true).IsOK());
+  const TNestedPartResults& chosen = view.front().ID->Sheets.at(0)->PartResults;
+  const std::vector<TWyxNestedPart*> placed = job.Sheets().at(0)->GetNestedParts();
+  ASSERT_EQ(placed.size(), chosen.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_TRUE(placed[i]->GetPartInfo().GetEngineTrans().Equals(chosen[i]->GetTranslation())) << i;
+  }
+}
+
+TEST_F(AutoNestEngine, AGroupPartGetsNoTwinAndTheHostsFlagOverridesTheRun) {
+  const auto group_part = New<TWyxNestGroupPart>();
+  const TNestPartList parts{AdapterOf(*group_part), adapter};
+  EXPECT_THAT(TAutoNestEngine::SetMirrorNest(parts, true), ElementsAre(testing::NotNull()));
+  EXPECT_EQ(PartObjOf(*adapter->GetMirrorPart()), part.DoMirror());
+  EXPECT_THAT(TAutoNestEngine::SetMirrorNest(parts, false), IsEmpty());
+  EXPECT_EQ(adapter->GetMirrorPart(), nullptr);
+  adapter->SetMirrorFlag(true);
+  EXPECT_EQ(TAutoNestEngine::SetMirrorNest(parts, false).size(), 1U);
+}
+
+TEST_F(AutoNestEngine, TheMembersOfASavedGroupArePlacedEvenWhenItCannotBeRestored) {
+  TWyxNestPartsGroup& group = SavePair();
+  const auto twin = AdapterOf(*part.DoMirror());
+  const auto stranger = AdapterOf(AddRectPart(document, 100, 50));
+  struct TCase {
+    TNestPartList Members;
+    int Index;
+    std::vector<std::string> Messages;
+  };
+  for (const TCase& c : {TCase{{twin, twin}, 0, {SuNestBasic0}},
+                         {{adapter, stranger}, 0, {SuNestBasic1}},
+                         {{adapter, adapter, adapter}, 0, {}},
+                         {{adapter, adapter}, 5, {}}}) {
+    // A second copy of the group, as it was saved, lies above.
+    TNestResult result{.PartGroupIndex = {{kSaved, 1}, {kSaved - 1, 0}}};
+    TNestedPartResults& members = result.PartGroups[kSaved];
+    for (const auto& member : c.Members) members.push_back(PlacedAt(member, {100.0 * members.size(), 0}, kSaved));
+    TNestedPartResults all = {PlacedAt(adapter, {0, 200}, kSaved - 1), PlacedAt(adapter, {100, 200}, kSaved - 1)};
+    result.PartGroups[kSaved - 1] = all;
+    all.insert(all.end(), members.begin(), members.end());
+    result.Sheets = {LayoutOn(SpaceOf(plate), all)};
+
+    std::vector<std::string> messages;
+    AppSys().SetMsgHandler([&messages](const std::string& text, int) { messages.push_back(text); });
+    TAutoNestEngine run(document, {}, {}, job.Param);
+    run.SetNestPartGroupParam({Share(group)}, {{0, 0}, {1, c.Index}});
+    run.GenerateResult(result, changes, continued);
+    AppSys().SetMsgHandler({});
+    EXPECT_EQ(messages, c.Messages);
+    EXPECT_EQ(changes.NestDocResults.back()->GetPartCount(), std::ssize(all));
+    EXPECT_EQ(changes.NestDocResults.back()->GetCoedgeRelation().GetAllRelations().size(), 1U);
+  }
+}
+
+TEST_F(AutoNestEngine, ContinueModeReusesOnlyTheSheetsThatSpacesWrap) {
+  TWyxNestResult& sheet = *document.GetNestResults().NewPlate(plate);
+  const auto old = sheet.PlacePart(part, 0, {});
+  const auto make_result = [&] {
+    TNestResult result{{LayoutOn(SpaceOf(sheet), {PlacedAt(adapter, {}, 0), PlacedAt(adapter, {100, 0})}),
+                        LayoutOn(SpaceOf(plate), {PlacedAt(adapter, {})}, 4)}};
+    result.Sheets[0]->GroupSet.AddNewGroup(result.Sheets[0]->PartResults);
+    return result;
+  };
+  TAutoNestEngine run(document, {}, {}, job.Param);
+  run.SetContinueMode(true);
+  TNestResult result = make_result();
+  EXPECT_THROW(run.GenerateResult(result, changes, continued), EListError);
+
+  TNestResultParam& param = continued.try_emplace(&sheet, sheet).first->second;
+  param.FshapeDic = {{0, 0}};
+  result = make_result();
+  run.GenerateResult(result, changes, continued);
+  EXPECT_THAT(LayoutFaults(document), IsEmpty());
+  EXPECT_EQ(part.GetAmountUsed(), 6);
+  EXPECT_EQ(changes.NestDocResults.size(), 1U);
+  // The old part has been made anew as a member of the group.
+  EXPECT_THAT(changes.DeleteShapes, ElementsAre(old));
+  EXPECT_EQ(changes.AddShapes.size(), 2U);
+  EXPECT_EQ(changes.CodegeNodeList.size(), 1U);
+  EXPECT_EQ(param.FNewCoedgeRation.GetAllRelations().size(), 1U);
+}
+
+TEST_F(AutoNestEngine, AShortenedPlateJoinsTheLastEqualOneOrIsNotMadeAtAll) {
+  AddRectPlate(document, 300, 500);
+  TWyxNestPlate& last = AddRectPlate(document, 300.0005, 500, 2);
+  AddRectPlate(document, 300, 500).SetAlterableSize(-1);
+  TWyxNestPlate& remnant = AddRemnantPlate(document, {MakeLoop({{0, 0}, {900, 0}, {0, 500}})});
+  job.Param.NestParam.NewPlateEnabled = true;
+  TNestResult result{{LayoutOn(SpaceOf(plate), {PlacedAt(adapter, {})}, 3), LayoutOn(SpaceOf(remnant), {})}};
+  for (const auto& sheet : result.Sheets) sheet->NewPlateLength = 300;
+  TAutoNestEngine(document, {}, {}, job.Param).GenerateResult(result, changes, continued);
+  EXPECT_EQ(std::pair(last.GetAmount(), last.GetAmountUsed()), std::pair(5, 3));
+  EXPECT_TRUE(plate.IsErased());
+  EXPECT_EQ(job.Sheets().at(1)->GetPlate(), &remnant);
+  EXPECT_TRUE(remnant.IsLive());
+}
+
+}  // namespace
+}  // namespace sheetnest
