@@ -1,5 +1,6 @@
 #include "job_input.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <fmt/format.h>
@@ -73,8 +74,9 @@ TWyxShapeList CurvesOf(const TWyxShapes& shapes) {
 TWyxNestPlate* AddRemnant(const std::string& file, TWyxNestPlates& plates) {
   const auto drawing = New<TCADDocument>();
   drawing->LoadFromFile(file);
+  const TWyxShapeList curves = CurvesOf(drawing->GetActiveModel().GetShapes());
   TDefinePlateResult definition;
-  if (definition.DefinePlate(CurvesOf(drawing->GetActiveModel().GetShapes())) != kPlateDefined) {
+  if (!std::ranges::all_of(curves, &TWyxShape::GetIsClosed) || definition.DefinePlate(curves) != kPlateDefined) {
     throw Exception(file + ": a plate must be one closed outline with nothing but closed holes in it");
   }
   return plates.Addshapes(definition.GetRawNestPlate()->GetShapes(), 1, ChangeFileExt(ExtractFileName(file), ""));

@@ -83,7 +83,8 @@ class AutoNestEngine : public testing::Test {
 };
 
 TEST_F(AutoNestEngine, ARunWithoutNewPartsSaysWhyAndMakesNoSheet) {
-  const auto status = RunScript([&](const TNsParam&) { return TNestResult{{LayoutOn(SpaceOf(plate), {PlacedAt(adapter, {}, 0)})}}; });
+  const auto status =
+      RunScript([&](const TNsParam&) { return TNestResult{{LayoutOn(SpaceOf(plate), {PlacedAt(adapter, {}, 0)})}}; });
   EXPECT_FALSE(status.IsOK());
   EXPECT_TRUE(status.Has(TResultStatus::NothingPlaced));
   plate.Erase();

@@ -12,7 +12,7 @@ using testing::ElementsAre;
 TEST(NestTools, RepeatedUnscaledInsertsFoldIntoTheirLast) {
   const auto a = New<TWyxBlock>();
   const auto b = New<TWyxBlock>();
-  const TWyxShapeList all{a->NewInsert({}, 0), b->NewInsert({}, 0),       a->NewInsert({}, 1),
+  const TWyxShapeList all{a->NewInsert({}, 0), b->NewInsert({}, 0),     a->NewInsert({}, 1),
                           MakeCircle({}, 1),   a->NewInsert({5, 5}, 0), a->NewInsert({}, 0, 2, 2)};
   TWyxShapeList shapes = all;
   TNestDupDict folded;

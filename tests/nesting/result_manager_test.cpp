@@ -74,7 +74,9 @@ TEST_F(ResultManager, TheViewShowsTheFiveBestResultsWithTheBestLast) {
   for (const double utilization : {80, 90, 70, 85, 70, 60, 95}) Upload(utilization);
   TNestedInfo view;
   UpdateNestedInfo(view);
-  const auto named = [](int number) { return Field(&TNestedResult::ResultName, SNestResultAll + std::to_string(number)); };
+  const auto named = [](int number) {
+    return Field(&TNestedResult::ResultName, SNestResultAll + std::to_string(number));
+  };
   ASSERT_THAT(view, ElementsAre(named(3), named(1), named(4), named(2), named(7)));
   EXPECT_EQ(view.NoteMsg, "第7次优化，已排入6 个，平均利用率 95.00%");
   EXPECT_EQ(view.ProgressStep, 20);

@@ -19,11 +19,14 @@ class SheetMerging : public testing::Test {
   /// The plate and the amount of each sheet.
   [[nodiscard]] std::vector<std::pair<const TWyxNestPlate*, int>> Stock() const {
     std::vector<std::pair<const TWyxNestPlate*, int>> stock;
-    for (const auto& sheet : result.Sheets) stock.emplace_back(Cast<TWyxNestSpaceGon>(sheet->Space).PlateObj(), sheet->Amount);
+    for (const auto& sheet : result.Sheets)
+      stock.emplace_back(Cast<TWyxNestSpaceGon>(sheet->Space).PlateObj(), sheet->Amount);
     return stock;
   }
 
-  void Add(TWyxNestPlate& on, int amount) { result.Sheets.push_back(LayoutOn(SpaceOf(on), {PlacedAt(part, {})}, amount)); }
+  void Add(TWyxNestPlate& on, int amount) {
+    result.Sheets.push_back(LayoutOn(SpaceOf(on), {PlacedAt(part, {})}, amount));
+  }
 
   std::shared_ptr<TCADNestDocument> document = New<TCADNestDocument>();
   TWyxNestPlate& plate = AddRectPlate(*document, 3000, 1500);
@@ -51,13 +54,34 @@ TEST_F(SheetMerging, OnlySheetsThatAreCutAlikeBecomeOne) {
   };
   const std::tuple<const char*, bool, std::function<void(TSheet&)>> cases[] = {
       {"parts in another order", true, [](TSheet& s) { std::ranges::reverse(s.PartResults); }},
-      {"groups in another order", true, [&](TSheet& s) { regroup(s, {{3, 2}, {0, 1}}); }},
-      {"rounding", true, [&](TSheet& s) { s.PartResults[6] = PlacedAt(part, {60 + 5e-7, 0}, -1, 0.0009); }},
-      {"moved", false, [&](TSheet& s) { s.PartResults[6] = PlacedAt(part, {60 + 1e-5, 0}); }},
-      {"turned", false, [&](TSheet& s) { s.PartResults[6] = PlacedAt(part, {60, 0}, -1, 0.002); }},
-      {"another part", false, [&](TSheet& s) { s.PartResults[6] = PlacedAt(other_part, {60, 0}); }},
-      {"other groups", false, [&](TSheet& s) { regroup(s, {{0, 3}, {1, 2}}); }},
-      {"one more group", false, [&](TSheet& s) { regroup(s, {{0, 1}, {2, 3}, {4, 5}}); }},
+      {"groups in another order", true,
+       [&](TSheet& s) {
+         regroup(s, {{3, 2}, {0, 1}});
+       }},
+      {"rounding", true,
+       [&](TSheet& s) {
+         s.PartResults[6] = PlacedAt(part, {60 + 5e-7, 0}, -1, 0.0009);
+       }},
+      {"moved", false,
+       [&](TSheet& s) {
+         s.PartResults[6] = PlacedAt(part, {60 + 1e-5, 0});
+       }},
+      {"turned", false,
+       [&](TSheet& s) {
+         s.PartResults[6] = PlacedAt(part, {60, 0}, -1, 0.002);
+       }},
+      {"another part", false,
+       [&](TSheet& s) {
+         s.PartResults[6] = PlacedAt(other_part, {60, 0});
+       }},
+      {"other groups", false,
+       [&](TSheet& s) {
+         regroup(s, {{0, 3}, {1, 2}});
+       }},
+      {"one more group", false,
+       [&](TSheet& s) {
+         regroup(s, {{0, 1}, {2, 3}, {4, 5}});
+       }},
       {"another space", false, [&](TSheet& s) { s.Space = SpaceOf(plate); }},
       {"not new", false, [](TSheet& s) { s.NewFlag = false; }},
   };
@@ -76,7 +100,8 @@ TEST_F(SheetMerging, AnOverflowFollowsItsSheetOnEqualPlatesOnly) {
   elsewhere.GetShapes()[0].TranslateBy({64, 0});
   Add(plate, 5);
   Add(longer, 1);
-  SplitSameResult(result, {{3, nullptr, &plate}, {9, nullptr, &longer}, {9, nullptr, &elsewhere}, {4, nullptr, &equal}});
+  SplitSameResult(result,
+                  {{3, nullptr, &plate}, {9, nullptr, &longer}, {9, nullptr, &elsewhere}, {4, nullptr, &equal}});
   EXPECT_THAT(Stock(), ElementsAre(Pair(&plate, 3), Pair(&equal, 2), Pair(&longer, 1)));
   EXPECT_EQ(result.Sheets[1]->PartResults, result.Sheets[0]->PartResults);
 }

@@ -124,7 +124,8 @@ std::vector<std::string> LayoutFaults(const TWyxNestResult& sheet) {
       const double gap = GapBetween(*parts[i], *parts[j]);
       if (!parts[i]->GetBoundBox().IntersectWith(parts[j]->GetBoundBox(), gap)) continue;
       const double distance = material[i].Distance(material[j]);
-      if (distance == 0 && !material[i].Intersection(material[j]).Buffer(-kSlack / 2).IsEmpty()) {
+      // An intersection of parts that share an edge up to rounding is not reliable, so one of them is shrunk.
+      if (distance == 0 && material[i].Buffer(-kSlack).Distance(material[j]) == 0) {
         faults.push_back(fmt::format("parts {} and {} overlap", j, i));
       } else if (distance < gap - kSlack) {
         faults.push_back(fmt::format("parts {} and {} are {} apart", j, i, distance));
