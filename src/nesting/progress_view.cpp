@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "model/messages.h"
+#include "pictures/result_preview.h"
+#include "platform/base/error_log.h"
 #include "platform/base/text.h"
 
 namespace sheetnest {
@@ -39,6 +41,12 @@ void TNestedPlateInfo::Init(std::shared_ptr<const TNestedPlateResult> sheet) {
   PlateX = outline.GetBound().Width();
   PlateY = outline.GetBound().Height();
   ID = std::move(sheet);
+  FPlateThumbnail.reset();
+}
+
+const TBitmap* TNestedPlateInfo::GetPlateThumbnail(int width, int height) {
+  if (!FPlateThumbnail && ID) FPlateThumbnail = GenerateNestThumbnail(*ID, width, height, clBlack, clRed);
+  return FPlateThumbnail ? &*FPlateThumbnail : nullptr;
 }
 
 void TNestedResult::Init(std::shared_ptr<TNestResult> result) {
@@ -93,6 +101,18 @@ TThumbnailSize CalcThumbnailSize(const TNestedPlateResult& sheet, int width, int
   size.Height = static_cast<int>(size.Width * (std::min(along, across) / std::max(along, across)));
   if (width < 1 || height < 1 || size.Height <= height) return size;
   return {static_cast<int>(std::int64_t{size.Width} * height / size.Height), height};
+}
+
+std::optional<TBitmap> GenerateNestThumbnail(const TNestedPlateResult& sheet, int width, int height, TColor part_color,
+                                             TColor plate_color) {
+  try {
+    const TThumbnailSize size = CalcThumbnailSize(sheet, width, height);
+    if (size == TThumbnailSize{}) return std::nullopt;
+    return TPreviewNestResult::GetThumbnail(sheet, size.Width, size.Height, true, part_color, plate_color);
+  } catch (const std::exception&) {
+    TCerr::W("&*￥#￥#&***Error in GenerateNestThumbnail**……%…￥%￥");
+    return std::nullopt;
+  }
 }
 
 }  // namespace sheetnest

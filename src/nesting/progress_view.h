@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "nesting/result_manager.h"
+#include "platform/drawing/bitmap.h"
 
 namespace sheetnest {
 
@@ -37,6 +39,8 @@ struct TNestInfoManager {
 class TNestedPlateInfo {
  public:
   void Init(std::shared_ptr<const TNestedPlateResult> sheet);
+  /// Drawn by the first call that succeeds, and kept whatever size is asked for later. Null when there is none.
+  [[nodiscard]] const TBitmap* GetPlateThumbnail(int width, int height);
 
   std::string PlateName;
   std::shared_ptr<const TNestedPlateResult> ID;
@@ -45,6 +49,9 @@ class TNestedPlateInfo {
   int PlateAmount = 0;
   double PlateX = 0;
   double PlateY = 0;
+
+ private:
+  std::optional<TBitmap> FPlateThumbnail;
 };
 
 /// One result, with its sheets.
@@ -86,5 +93,9 @@ struct TThumbnailSize {
 /// The pixels of a sheet's thumbnail: `width` wide (1024 for 0) in the sheet's proportions, unless that would exceed a
 /// `height` above 0. A coil counts as far as it is used. Both are 0 for a sheet without area.
 [[nodiscard]] TThumbnailSize CalcThumbnailSize(const TNestedPlateResult& sheet, int width, int height);
+
+/// A picture of that size; nothing for a sheet without area or plate. It never throws: a failure is logged.
+[[nodiscard]] std::optional<TBitmap> GenerateNestThumbnail(const TNestedPlateResult& sheet, int width, int height,
+                                                           TColor part_color, TColor plate_color);
 
 }  // namespace sheetnest
