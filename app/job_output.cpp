@@ -8,6 +8,7 @@
 #include "job_file.h"
 #include "model/document/result_table.h"
 #include "platform/base/files.h"
+#include "sheet_pictures.h"
 
 namespace sheetnest {
 namespace {
@@ -24,6 +25,8 @@ void RemoveSheetFiles(const std::string& folder) {
 
 void WriteSheet(TWyxNestResult& sheet, std::size_t index, const std::string& prefix) {
   sheet.SaveDocPortion(nullptr, prefix + SheetFileName(index, ".dxf"), TJson::object());
+  WriteFile(prefix + SheetFileName(index, ".png"), SheetPng(sheet));
+  WriteFile(prefix + SheetFileName(index, ".emf"), SheetEmf(sheet));
 }
 
 }  // namespace
