@@ -69,7 +69,7 @@ class Commands : public testing::Test {
   void ExpectSameCutFiles(const TTempFolder& other) const {
     EXPECT_EQ(other.Names(), result.Names());
     for (const std::string& name : result.Names()) {
-      if (name.ends_with(".dxf") || name.ends_with(".json")) {
+      if (name != "job.xml") {
         EXPECT_TRUE(ReadFile(other.File(name)) == ReadFile(result.File(name))) << name;
       }
     }
@@ -186,9 +186,8 @@ TEST_F(Commands, ARunRemovesTheSheetsOfTheRunBeforeAndNothingElse) {
     WriteFile(result.File(name), "earlier");
   }
   ASSERT_EQ(Nest({square, "--plate", "500x500"}), TExitCode::Complete);
-  std::vector<std::string> names = result.Names();
-  std::erase_if(names, [](const std::string& name) { return name.starts_with("sheet-1."); });
-  EXPECT_THAT(names, testing::ElementsAre("job.xml", "sheet-2.txt", "sheet-old.dxf", "summary.json"));
+  EXPECT_THAT(result.Names(), testing::ElementsAre("job.xml", "sheet-1.dxf", "sheet-1.emf", "sheet-1.png",
+                                                   "sheet-2.txt", "sheet-old.dxf", "summary.json"));
 }
 
 TEST_F(Commands, AJobSavedInPathEditModeIsExportedWithItsEditedPaths) {

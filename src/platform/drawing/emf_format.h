@@ -13,14 +13,12 @@ enum class TRecord : std::uint32_t {
   Header = 1,
   PolyPolyline = 7,
   PolyPolygon = 8,
-  SetWindowExtent = 9,
-  SetViewportExtent = 11,
   EndOfFile = 14,
-  SetMapMode = 17,
   SetBackgroundMode = 18,
   SetPolygonFillMode = 19,
   SetTextAlign = 22,
   SetTextColor = 24,
+  SetWorldTransform = 35,
   SelectObject = 37,
   CreateBrush = 39,
   DeleteObject = 40,
@@ -35,9 +33,8 @@ inline constexpr std::size_t kRectWords = 4;
 inline constexpr std::size_t kMaxFileSize = std::size_t{512} << 20;
 inline constexpr std::uint32_t kSignature = 0x464D4520;
 
-/// Coordinates are whole numbers, so they count parts of a pixel.
+/// Coordinates are whole numbers, so they count parts of a pixel, and the world transform scales them down.
 inline constexpr int kUnitsPerPixel = 16;
-inline constexpr int kAngleUnitsPerDegree = 10;
 inline constexpr std::uint32_t kColorMask = 0xFFFFFF;
 inline constexpr std::uint32_t kPenStyleMask = 0xF;
 

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "platform/base/text.h"
 #include "platform/drawing/emf_format.h"
@@ -38,6 +40,11 @@ class TCursor {
     return value;
   }
   int Signed() { return static_cast<std::int32_t>(Unsigned()); }
+  double Float() {
+    const auto number = std::bit_cast<float>(Unsigned());
+    Require(std::isfinite(number));
+    return number;
+  }
   TColor Color() { return static_cast<TColor>(Unsigned() & emf::kColorMask); }
   double Pixels() { return static_cast<double>(Signed()) / emf::kUnitsPerPixel; }
   TPoint2D Point() { return {Pixels(), Pixels()}; }
@@ -84,8 +91,8 @@ class TEmfReader {
     switch (type) {
       case TRecord::Header:
         return ReadHeader(fields);
-      case TRecord::SetWindowExtent:
-        return Require(fields.Point() == TPoint2D{1.0 * FPicture.GetWidth(), 1.0 * FPicture.GetHeight()});
+      case TRecord::SetWorldTransform:
+        return ReadAxes(fields);
       case TRecord::CreatePen:
         return ReadPen(fields);
       case TRecord::CreateBrush:
@@ -93,7 +100,6 @@ class TEmfReader {
         return;
       case TRecord::CreateFont:
         FText.Size = -fields.SkipWords(1).Pixels();
-        FText.Angle = DegToRad(static_cast<double>(fields.SkipWords(1).Signed()) / emf::kAngleUnitsPerDegree);
         return;
       case TRecord::SetTextColor:
         FText.Color = fields.Color();
@@ -104,8 +110,6 @@ class TEmfReader {
         return FPicture.Add(TFill{ReadPolylines(fields), FBrush});
       case TRecord::TextOut:
         return ReadText(fields);
-      case TRecord::SetViewportExtent:
-      case TRecord::SetMapMode:
       case TRecord::SetBackgroundMode:
       case TRecord::SetPolygonFillMode:
       case TRecord::SetTextAlign:
@@ -118,11 +122,19 @@ class TEmfReader {
   }
 
   void ReadHeader(TCursor fields) {
-    const std::uint32_t right = fields.SkipWords(2).Unsigned();
-    const std::uint32_t bottom = fields.Unsigned();
+    const int width = fields.SkipWords(2).Signed();
+    const int height = fields.Signed();
     Require(fields.SkipWords(emf::kRectWords).Unsigned() == emf::kSignature);
-    Require(std::max(right, bottom) < kMaxPictureSide);
-    FPicture = TMetafile(static_cast<int>(right) + 1, static_cast<int>(bottom) + 1);
+    Require(std::min(width, height) > 0 && std::max(width, height) <= kMaxPictureSide);
+    FPicture = TMetafile(width, height);
+  }
+
+  /// The axes are moved and turned only for the text that follows.
+  void ReadAxes(TCursor fields) {
+    const TPoint2D x_axis{fields.Float(), -fields.Float()};
+    Require(FloatEquals(x_axis.Length() * emf::kUnitsPerPixel, 1));
+    FText.Angle = x_axis.Angle();
+    FText.Origin = {fields.SkipWords(2).Float(), fields.Float()};
   }
 
   void ReadPen(TCursor fields) {
@@ -134,16 +146,14 @@ class TEmfReader {
   }
 
   void ReadText(TCursor fields) {
-    constexpr std::size_t kModeAndScaleWords = 3;
+    constexpr std::size_t kModeScaleAndPointWords = 5;
     TCursor letters = fields;
-    TTextRun run = FText;
-    run.Origin = fields.SkipWords(emf::kRectWords + kModeAndScaleWords).Point();
-    const std::size_t unit_count = fields.Unsigned();
+    const std::size_t unit_count = fields.SkipWords(emf::kRectWords + kModeScaleAndPointWords).Unsigned();
     letters.Take(fields.Unsigned() - emf::kRecordHeadSize);
     std::u16string text;
     while (text.size() < unit_count) text += static_cast<char16_t>(letters.Unsigned(sizeof(char16_t)));
-    run.Text = EncodeUtf8(emf::FromUtf16(text));
-    FPicture.Add(std::move(run));
+    FText.Text = EncodeUtf8(emf::FromUtf16(text));
+    FPicture.Add(FText);
   }
 
   TMetafile FPicture;

@@ -1,3 +1,4 @@
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "platform/drawing/emf_format.h"
 #include "platform/drawing/fonts.h"
 #include "platform/drawing/metafile.h"
+#include "platform/geometry/matrix.h"
 
 namespace sheetnest {
 namespace {
@@ -39,6 +41,11 @@ class TFields {
   }
 
   TFields& Add(TPoint2D pixel) { return Add({UnitsOf(pixel.X), UnitsOf(pixel.Y)}); }
+
+  TFields& AddFloats(std::initializer_list<double> numbers) {
+    for (const double number : numbers) Add({std::bit_cast<std::uint32_t>(static_cast<float>(number))});
+    return *this;
+  }
 
   /// Filled up with zeros to at least `least_units`, and to a whole word.
   TFields& Add(const std::u16string& text, std::size_t least_units = 0) {
@@ -101,9 +108,6 @@ class TEmfWriter {
   }
 
  private:
-  /// The height and the angle.
-  using TFontKey = std::pair<std::int64_t, std::int64_t>;
-
   void Put(TRecord type, const TFields& fields) {
     FBody += RecordOf(type, fields);
     ++FRecordCount;
@@ -116,7 +120,7 @@ class TEmfWriter {
     constexpr int kMicrometres = kDeviceMillimetres * 1000;
     const auto hundredths = [](int pixels) { return std::lround(100.0 * pixels * kDeviceMillimetres / kDevicePixels); };
     TFields fields;
-    fields.Add({0, 0, FPicture.GetWidth() - 1, FPicture.GetHeight() - 1});
+    fields.Add({0, 0, FPicture.GetWidth(), FPicture.GetHeight()});
     fields.Add({0, 0, hundredths(FPicture.GetWidth()), hundredths(FPicture.GetHeight())});
     fields.Add({emf::kSignature, kVersion, kHeaderSize + Count(FBody.size()), FRecordCount + 1, kSlotCount});
     fields.Add({0, 0, 0});  // No description and no palette.
@@ -125,14 +129,20 @@ class TEmfWriter {
     return RecordOf(TRecord::Header, fields.Add({kMicrometres, kMicrometres}));
   }
 
+  /// Readers agree on the world transform. They differ on whether a mapping mode scales pens, and on the point about
+  /// which a font turns, so neither is used.
+  void SetAxes(TPoint2D origin, double angle) {
+    constexpr double kUnit = 1.0 / emf::kUnitsPerPixel;
+    const TMatrix2D axes = TMatrix2D().Scale(kUnit, kUnit).Rotate(-angle).Translate(WithinReach(origin));
+    Put(TRecord::SetWorldTransform,
+        TFields().AddFloats({axes.XX, axes.YX, axes.XY, axes.YY, axes.Offset.X, axes.Offset.Y}));
+  }
+
   void WriteModes() {
-    constexpr int kAnisotropic = 8;
     constexpr int kTransparent = 1;
     constexpr int kEvenOdd = 1;
     constexpr int kAtBaseLine = 24;
-    Put(TRecord::SetMapMode, {kAnisotropic});
-    Put(TRecord::SetWindowExtent, TFields().Add(TPoint2D{1.0 * FPicture.GetWidth(), 1.0 * FPicture.GetHeight()}));
-    Put(TRecord::SetViewportExtent, {FPicture.GetWidth(), FPicture.GetHeight()});
+    SetAxes(Org2D, 0);
     Put(TRecord::SetBackgroundMode, {kTransparent});
     Put(TRecord::SetPolygonFillMode, {kEvenOdd});
     Put(TRecord::SetTextAlign, {kAtBaseLine});
@@ -168,21 +178,18 @@ class TEmfWriter {
     FBrush = color;
   }
 
-  void SelectFont(const TTextRun& run) {
+  void SelectFont(double size) {
     constexpr int kNormalWeight = 400;
     constexpr int kUprightWithDefaultCharset = 0x01000000;
     constexpr std::size_t kFaceUnits = 32;
-    constexpr int kFullTurn = 360 * emf::kAngleUnitsPerDegree;
-    const TFontKey font{TFields::UnitsOf(run.Size),
-                        std::lround(DegNormalize(RadToDeg(run.Angle)) * emf::kAngleUnitsPerDegree) % kFullTurn};
-    if (FFont == font) return;
+    if (FFont == size) return;
     Drop(FFont, kFontSlot, kSystemFont);
     TFields fields;
     // A negative height is that of the letters, without the space between lines.
-    fields.Add({kFontSlot, -font.first, 0, font.second, font.second, kNormalWeight, kUprightWithDefaultCharset, 0});
+    fields.Add({kFontSlot, -TFields::UnitsOf(size), 0, 0, 0, kNormalWeight, kUprightWithDefaultCharset, 0});
     Put(TRecord::CreateFont, fields.Add(std::u16string(kFontFamily.begin(), kFontFamily.end()), kFaceUnits));
     Put(TRecord::SelectObject, {kFontSlot});
-    FFont = font;
+    FFont = size;
   }
 
   void PutPolylines(TRecord type, const TVPolyline2DList& polylines) {
@@ -210,10 +217,10 @@ class TEmfWriter {
   }
 
   void WriteStep(const TTextRun& run) {
-    constexpr int kCompatibleMode = 1;
-    constexpr int kUnitScale = 0x3F800000;  // 1 as a float.
+    constexpr int kAdvancedMode = 2;
     constexpr int kTextOffset = 76;
-    SelectFont(run);
+    SelectFont(run.Size);
+    SetAxes(run.Origin, run.Angle);
     Put(TRecord::SetTextColor, {run.Color & emf::kColorMask});
 
     const std::u32string characters = DecodeUtf8(run.Text);
@@ -221,7 +228,7 @@ class TEmfWriter {
     const std::u16string text = emf::ToUtf16(characters);
     TFields fields;
     fields.AddBounds(TRect2D::AtPoint(run.Origin).InflatedRect((TextWidth(run.Text) + 1) * run.Size));
-    fields.Add({kCompatibleMode, kUnitScale, kUnitScale}).Add(run.Origin).Add({Count(text.size()), kTextOffset, 0});
+    fields.Add({kAdvancedMode}).AddFloats({1, 1}).Add(Org2D).Add({Count(text.size()), kTextOffset, 0});
     fields.Add({0, 0, -1, -1});  // No clipping rectangle.
     fields.Add({kTextOffset + Count(TFields().Add(text).Bytes().size())}).Add(text);
     for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -229,6 +236,7 @@ class TEmfWriter {
       if (characters[i] >= emf::kFirstPairedCharacter) fields.Add({0});
     }
     Put(TRecord::TextOut, fields);
+    SetAxes(Org2D, 0);
   }
 
   const TMetafile& FPicture;
@@ -236,7 +244,7 @@ class TEmfWriter {
   std::int64_t FRecordCount = 0;
   std::optional<TPen> FPen;
   std::optional<TColor> FBrush;
-  std::optional<TFontKey> FFont;
+  std::optional<double> FFont;
 };
 
 }  // namespace

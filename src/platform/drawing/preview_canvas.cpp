@@ -28,9 +28,9 @@ const TPen& PenFor(const TWyxShape& shape) {
 TColor PaletteColor(int index) {
   constexpr double kHueStep = 9.1;
   constexpr double kFirstHue = 147;
-  constexpr double kBrightest = 238;
-  constexpr double kSwing = 104;
-  constexpr double kSwingStep = 14;
+  constexpr double kBrightest = 226;
+  constexpr double kSwing = 74;
+  constexpr double kSwingStep = 16;
   constexpr int kShades = 3;
 
   const double sixths = DegNormalize(kFirstHue + index * kHueStep) / 60;
