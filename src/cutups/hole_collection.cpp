@@ -1,0 +1,142 @@
+#include "cutups/hole_collection.h"
+#include <algorithm>
+#include <unordered_map>
+#include "containers/rtree.h"
+#include "definition/part_definer.h"
+#include "model/document/nest_document.h"
+#include "model/parts/nest_part.h"
+#include "platform/kernel/shape_tree.h"
+
+namespace sheetnest {
+namespace {
+
+constexpr std::string_view kDrillCharacter = "钻";
+constexpr double kOnContour = 0.1;
+
+bool BelongsTo(const TWyxCurve& open, const TWyxCurve& contour) {
+  const TPoint2D start = open.GetStartPoint();
+  const TPoint2D end = open.GetEndPoint();
+  if (contour.IsIn(start, kOnContour) && contour.IsIn(end, kOnContour)) return true;
+  return contour.IsOn(start, kOnContour) && contour.IsOn(end, kOnContour) && contour.IsIn(MidPoint(start, end), kOnContour);
+}
+
+/// Each outermost contour with the contours nested in it.
+std::vector<THoleShapes> NestContours(const std::vector<TWyxShape*>& contours) {
+  const TWyxShapeTree tree(contours);
+  const auto curve_at = [&](int index) { return Share(Cast<TWyxCurve>(contours[index])); };
+  std::vector<THoleShapes> candidates;
+  for (int root = 0; root < std::ssize(contours); ++root) {
+    if (tree.Nodes()[root].Parent >= 0) continue;
+    THoleShapes candidate{curve_at(root)};
+    std::vector<int> nested = tree.Nodes()[root].Children;
+    for (std::size_t i = 0; i < nested.size(); ++i) {
+      candidate.AddCurve(curve_at(nested[i]));
+      std::ranges::copy(tree.Nodes()[nested[i]].Children, std::back_inserter(nested));
+    }
+    candidates.push_back(std::move(candidate));
+  }
+  return candidates;
+}
+
+std::vector<THoleShapes> FindCandidates(const TWyxCurveList& curves) {
+  std::vector<TWyxShape*> contours;
+  TRTree<int> open_curves;
+  for (int i = 0; i < std::ssize(curves); ++i) {
+    if (curves[i]->GetIsClosed()) {
+      contours.push_back(curves[i].get());
+    } else {
+      open_curves.Insert(i, curves[i]->GetBoundBox());
+    }
+  }
+  std::vector<THoleShapes> candidates = NestContours(contours);
+  for (THoleShapes& candidate : candidates) {
+    std::vector<int> near = open_curves.Search(candidate.FOutShape->GetBoundBox(), kOnContour);
+    std::ranges::sort(near, std::greater());
+    for (const int i : near) {
+      if (!BelongsTo(*curves[i], *candidate.FOutShape)) continue;
+      candidate.AddCurve(curves[i]);
+      open_curves.Remove(i);
+    }
+  }
+  return candidates;
+}
+
+double DistanceToNearestCorner(const TRect2D& box, TPoint2D point) {
+  return std::hypot(std::min(std::abs(box.XMin - point.X), std::abs(box.XMax - point.X)),
+                    std::min(std::abs(box.YMin - point.Y), std::abs(box.YMax - point.Y)));
+}
+
+}  // namespace
+
+THoleReplaceInfo::THoleReplaceInfo(std::shared_ptr<TBaseCircularHole> first)
+    : Diameter(2 * first->GetRecommentRadius()), KeyWords(first->GetTextStr()), FList{std::move(first)} {}
+
+void TShowHoleShapes::AddOneHole(std::shared_ptr<TBaseCircularHole> hole) {
+  for (THoleReplaceInfo& group : HolesList) {
+    if (group.GetList().front()->Equal(*hole)) return group.AddOneHole(std::move(hole));
+  }
+  HolesList.emplace_back(std::move(hole));
+}
+
+void THoleShapes::AddCurve(std::shared_ptr<TWyxCurve> curve) {
+  if (curve != FOutShape && std::ranges::find(FCurveList, curve) == FCurveList.end()) FCurveList.push_back(std::move(curve));
+}
+
+TCircularHoles::TCircularHoles(TCADNestDocument& document, const TWyxShapeList& shapes) : FNestDoc(Share(document)) {
+  for (const auto& shape : shapes) {
+    if (shape->IsErased()) continue;
+    if (const auto* text = As<TWyxText>(shape)) {
+      AddTextStr(*text);
+    } else {
+      FShapes.push_back(shape);
+    }
+  }
+}
+
+bool TCircularHoles::AddTextStr(const TWyxText& text) {
+  if (text.GetText().find(kDrillCharacter) == std::string::npos) return false;
+  FTextList.push_back(Share(text));
+  return true;
+}
+
+void TCircularHoles::IdentifyHoles() {
+  FShowHoleShapes.Clear();
+  // Parts take over the shapes that they are defined from, so they get copies and the drawing keeps its own.
+  TWyxShapeList copies;
+  std::unordered_map<const TWyxShape*, TWyxShape*> drawn;
+  for (const auto& shape : FShapes) drawn[copies.emplace_back(CloneOf(*shape)).get()] = shape.get();
+  TPartDefiner definer;
+  definer.GenerateNestParts(copies, *FNestDoc, true);
+
+  for (const TDefinePartResult& result : definer.GetDefineResult()) {
+    // Finding the outer contour marks it.
+    static_cast<void>(result.FPart->GetOuterContour());
+    TWyxCurveList inner_curves;
+    for (TWyxCurve* curve : result.FPart->GetShapes().Live<TWyxCurve>()) {
+      if (IsUncutPort(curve->GetChannelPort()) || curve->GetKind() == kOutlineKind) continue;
+      inner_curves.push_back(Share(drawn.contains(curve) ? As<TWyxCurve>(drawn.at(curve)) : curve));
+    }
+    GroupHoles(inner_curves);
+  }
+}
+
+void TCircularHoles::GroupHoles(const TWyxCurveList& inner_curves) {
+  for (const THoleShapes& candidate : FindCandidates(inner_curves)) {
+    TIdentifyHoles identifier(candidate.FCurveList, candidate.FOutShape);
+    identifier.AddRules(FRules);
+    if (auto hole = identifier.IdentifyHole()) {
+      CalcTextPosRelatioship(*hole);
+      FShowHoleShapes.AddOneHole(std::move(hole));
+    }
+  }
+}
+
+void TCircularHoles::CalcTextPosRelatioship(TBaseCircularHole& hole) {
+  const auto distance = [&](const auto& text) { return DistanceToNearestCorner(text->GetBoundBox(), hole.GetCenterPoint()); };
+  const auto nearest = std::ranges::min_element(FTextList, {}, distance);
+  if (nearest == FTextList.end() || distance(*nearest) > 2 * hole.CalcOriRadius()) return;
+  hole.SetTextStr((*nearest)->GetText());
+  FTextList.erase(nearest);
+}
+
+}  // namespace sheetnest

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/text_shape.h"
+#include "cutups/identify_holes.h"
+
+namespace sheetnest {
+
+class TCADNestDocument;
+class TWyxNestPart;
+
+/// Equal hole symbols, and what the user wants in their place.
+class THoleReplaceInfo {
+ public:
+  explicit THoleReplaceInfo(std::shared_ptr<TBaseCircularHole> first);
+
+  void AddOneHole(std::shared_ptr<TBaseCircularHole> hole) { FList.push_back(std::move(hole)); }
+  [[nodiscard]] const std::vector<std::shared_ptr<TBaseCircularHole>>& GetList() const { return FList; }
+  [[nodiscard]] int GetCount() const { return static_cast<int>(FList.size()); }
+  [[nodiscard]] double GetOridiameter() const { return 2 * FList.front()->CalcOriRadius(); }
+  [[nodiscard]] int GetLabelID() const { return FList.front()->GetHandle(); }
+
+  bool IsReplace = true;
+  double Diameter;
+  std::string KeyWords;
+  double ShrinkSize = 0;
+
+ private:
+  std::vector<std::shared_ptr<TBaseCircularHole>> FList;
+};
+
+struct TShowHoleShapes {
+  std::vector<THoleReplaceInfo> HolesList;
+
+  void Clear() { HolesList.clear(); }
+  /// Joins the first group of equal holes, or begins one.
+  void AddOneHole(std::shared_ptr<TBaseCircularHole> hole);
+};
+
+/// A contour with the curves that lie in it or are drawn across it.
+struct THoleShapes {
+  std::shared_ptr<TWyxCurve> FOutShape;
+  TWyxCurveList FCurveList;
+
+  void AddCurve(std::shared_ptr<TWyxCurve> curve);
+};
+
+/// Finds the hole symbols in the parts that a drawing's shapes define. The drawing is not changed, and the holes name
+/// its own curves.
+class TCircularHoles {
+ public:
+  TCircularHoles(TCADNestDocument& document, const TWyxShapeList& shapes);
+
+  /// Without rules no hole is found.
+  void SetIdentfyRules(std::vector<TIdentifyHoleRule> rules) { FRules = std::move(rules); }
+  /// A drill text serves one hole, and is used up for later runs too.
+  void IdentifyHoles();
+  [[nodiscard]] TShowHoleShapes& GetShowShapesInfo() { return FShowHoleShapes; }
+
+ private:
+  /// Keeps the text when it is a drill text.
+  bool AddTextStr(const TWyxText& text);
+  void GroupHoles(const TWyxCurveList& inner_curves);
+  void CalcTextPosRelatioship(TBaseCircularHole& hole);
+
+  TWyxShapeList FShapes;
+  std::shared_ptr<TCADNestDocument> FNestDoc;
+  TShowHoleShapes FShowHoleShapes;
+  std::vector<TIdentifyHoleRule> FRules;
+  std::vector<std::shared_ptr<const TWyxText>> FTextList;
+};
+
+}  // namespace sheetnest
