@@ -1,6 +1,7 @@
 #include "package.h"
 
 #include "coedge/common_line_display.h"
+#include "cutups/cutups_registration.h"
 #include "model/document/info_records.h"
 #include "model/document/model_registration.h"
 #include "model/messages.h"
@@ -28,6 +29,7 @@ void InitializePackage() {
   RegisterCloudClient();
   RegisterCommonLineDisplay();
   RegisterPictureServices();
+  RegisterCutups();
 }
 
 void FinalizePackage() {

@@ -1,6 +1,8 @@
 #include "cutups/circular_hole.h"
+
 #include <algorithm>
 #include <typeinfo>
+
 #include "platform/algorithms/convex_hull.h"
 #include "platform/base/text.h"
 #include "platform/kernel/lw_polyline.h"
@@ -14,9 +16,8 @@ constexpr double kSquareAngleTolerance = 0.0001;
 constexpr int kRadiusDecimals = 2;
 
 bool HasEqualSides(const TLABPolyline& path, double tol) {
-  return std::ranges::all_of(path, [&](const TLABSegline& side) {
-    return FloatEquals(side.CurveLength(), path.front().CurveLength(), tol);
-  });
+  return std::ranges::all_of(
+      path, [&](const TLABSegline& side) { return FloatEquals(side.CurveLength(), path.front().CurveLength(), tol); });
 }
 
 bool HasEqualCorners(const TLABPolyline& path) {
@@ -80,7 +81,8 @@ TWyxShapeList TBaseCircularHole::GetAllShape() const {
 
 bool TBaseCircularHole::Equal(const TBaseCircularHole& other) const {
   return typeid(*this) == typeid(other) && SameText(FTextString, other.FTextString) &&
-         FloatEquals(CalcOriRadius(), other.CalcOriRadius()) && CheckCrossLineEqual(other) && CheckExtShapesEqual(other);
+         FloatEquals(CalcOriRadius(), other.CalcOriRadius()) && CheckCrossLineEqual(other) &&
+         CheckExtShapesEqual(other);
 }
 
 bool TBaseCircularHole::CheckCrossLineEqual(const TBaseCircularHole& other) const {

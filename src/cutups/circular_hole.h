@@ -9,7 +9,16 @@ namespace sheetnest {
 
 // A hole that is drilled, not cut, is drawn as a symbol: a contour with a cross at its centre.
 
-enum TShapeType { ostNull = 0, ostCircle = 1, ostTriangle = 2, ostSquare = 3, ostArc = 4, ostLine = 5, ostpolyline = 6, ostOther = 7 };
+enum TShapeType {
+  ostNull = 0,
+  ostCircle = 1,
+  ostTriangle = 2,
+  ostSquare = 3,
+  ostArc = 4,
+  ostLine = 5,
+  ostpolyline = 6,
+  ostOther = 7
+};
 enum TCrosslineType { cltHCross = 0, cltTCross = 1, cltUnqualCross = 2 };
 
 /// Triangles and squares are the equilateral ones, drawn as one closed polyline.
@@ -64,7 +73,9 @@ class TBaseCircularHole {
 
 class TCircleCircularHole : public TBaseCircularHole {
  public:
-  [[nodiscard]] bool CheckIdentifyHole(const TShapeTypeDic& inner_curves) override { return IsPlain(ostCircle, inner_curves); }
+  [[nodiscard]] bool CheckIdentifyHole(const TShapeTypeDic& inner_curves) override {
+    return IsPlain(ostCircle, inner_curves);
+  }
   [[nodiscard]] int GetHandle() const override { return 0; }
 };
 
@@ -82,7 +93,9 @@ class TTriangleCircularHole : public TBaseCircularHole {
  public:
   static constexpr double kDrillRadius = 8.75;
 
-  [[nodiscard]] bool CheckIdentifyHole(const TShapeTypeDic& inner_curves) override { return IsPlain(ostTriangle, inner_curves); }
+  [[nodiscard]] bool CheckIdentifyHole(const TShapeTypeDic& inner_curves) override {
+    return IsPlain(ostTriangle, inner_curves);
+  }
   [[nodiscard]] int GetHandle() const override { return 2; }
 
  protected:
@@ -93,7 +106,9 @@ class TSquareCircularHole : public TBaseCircularHole {
  public:
   static constexpr double kDrillRadius = 6.75;
 
-  [[nodiscard]] bool CheckIdentifyHole(const TShapeTypeDic& inner_curves) override { return IsPlain(ostSquare, inner_curves); }
+  [[nodiscard]] bool CheckIdentifyHole(const TShapeTypeDic& inner_curves) override {
+    return IsPlain(ostSquare, inner_curves);
+  }
   [[nodiscard]] int GetHandle() const override { return 3; }
 
  protected:

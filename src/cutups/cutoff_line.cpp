@@ -1,9 +1,11 @@
 #include "cutups/cutoff_line.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <istream>
 #include <ostream>
+
 #include "platform/kernel/config.h"
 
 namespace sheetnest {
@@ -25,9 +27,11 @@ void WriteNumber(std::ostream& writer, double value) {
 
 double ReadNumber(std::istream& reader) {
   std::uint64_t bits = 0;
-  for (int shift = 0; shift < kNumberBits; shift += kByteBits) bits |= static_cast<std::uint64_t>(reader.get()) << shift;
+  for (int shift = 0; shift < kNumberBits; shift += kByteBits)
+    bits |= static_cast<std::uint64_t>(reader.get()) << shift;
   const auto value = std::bit_cast<double>(bits);
-  if (!reader || std::isnan(value) || std::abs(value) > kMaxCoordinate) throw EFileError("Damaged data of a cut-off line");
+  if (!reader || std::isnan(value) || std::abs(value) > kMaxCoordinate)
+    throw EFileError("Damaged data of a cut-off line");
   return value;
 }
 
@@ -51,7 +55,8 @@ void TWyxCutoffLine::LoadCurveData(std::istream& reader) {
   const auto count = static_cast<int>(ReadNumber(reader));
   std::vector<TLwVertex> vertices;
   // The count is not trusted with memory: the list grows only as far as the data reaches.
-  while (std::ssize(vertices) < count) vertices.push_back({{ReadNumber(reader), ReadNumber(reader)}, ReadNumber(reader)});
+  while (std::ssize(vertices) < count)
+    vertices.push_back({{ReadNumber(reader), ReadNumber(reader)}, ReadNumber(reader)});
   SetVertices(std::move(vertices), closed);
 }
 

@@ -1,6 +1,8 @@
 #include "cutups/cutoff_region.h"
+
 #include <algorithm>
 #include <ranges>
+
 #include "containers/collection.h"
 #include "cutups/polygon_xml.h"
 #include "model/paths/nest_memento.h"
@@ -14,7 +16,7 @@ namespace {
 bool IsKept(const TWyxShape& shape, const TWyxDocPortion* portion) {
   if (shape.CanSaveToFile(0)) return true;
   const auto* sheet = As<TWyxNestResult>(portion);
-  return sheet && sheet->GetNestMemento() && sheet->GetNestMemento()->CheckAndGetNewCutup(shape);
+  return sheet && sheet->GetNestMemento() && sheet->GetNestMemento()->CheckAndGetNewCutup(&shape);
 }
 
 std::unique_ptr<TCutoffRegion> ReadRegion(TXmlNode node, TWyxDocPortion* sheet) {
@@ -53,7 +55,8 @@ TWyxShape* TCutoffRegion::ShapeOnSheet(int handle) const {
 TWyxShapeList TCutoffRegion::GetParts() const {
   TWyxShapeList parts;
   for (const TMember& member : FParts) {
-    if (auto shape = member.Shape ? member.Shape : Share(ShapeOnSheet(member.Handle))) parts.push_back(std::move(shape));
+    if (auto shape = member.Shape ? member.Shape : Share(ShapeOnSheet(member.Handle)))
+      parts.push_back(std::move(shape));
   }
   return parts;
 }
@@ -100,7 +103,8 @@ void TCutoffRegion::SaveToXmlNode(TXmlNode node) const {
   TXmlNodeHelper::WritePoint(node, "Tran", FTran);
   const TXmlNode parts = node.NodeNew("PartList");
   for (const auto& shape : GetParts()) {
-    if (IsKept(*shape, FResult.Get())) parts.NodeNew(shape->GetFilerName()).WriteInteger("PartHandle", shape->GetHandle());
+    if (IsKept(*shape, FResult.Get()))
+      parts.NodeNew(shape->GetFilerName()).WriteInteger("PartHandle", shape->GetHandle());
   }
   node.NodeNew("ResultInfo").WriteInteger("ResultHandle", FResult ? FResult->GetHandle() : 0);
 }
@@ -108,7 +112,8 @@ void TCutoffRegion::SaveToXmlNode(TXmlNode node) const {
 void TCutoffRegion::LoadFromXmlNode(TXmlNode node) {
   FRegion.clear();
   for (const TXmlNode element : node.FindNode("Region").Elements("RegionShape")) {
-    if (TVPolyline2D loop = ReadPolyNode(element.FindNode(kPolyNode)); !loop.empty()) FRegion.push_back(std::move(loop));
+    if (TVPolyline2D loop = ReadPolyNode(element.FindNode(kPolyNode)); !loop.empty())
+      FRegion.push_back(std::move(loop));
   }
   FCutoffLines.clear();
   for (const TXmlNode element : node.FindNode("SplitLine").Elements()) {
@@ -138,7 +143,8 @@ void TCutoffLineManager::AddCutupLines(const TWyxShapeList& shapes) {
 }
 
 void TCutoffLineManager::DeleteCutoffRegion(TCutoffRegion& region) {
-  if (std::ranges::any_of(FCutoffs, [&](const TCutoff& cutoff) { return cutoff.First.get() == &region; })) region.Erase();
+  if (std::ranges::any_of(FCutoffs, [&](const TCutoff& cutoff) { return cutoff.First.get() == &region; }))
+    region.Erase();
 }
 
 std::vector<TCutoffRegion*> TCutoffLineManager::ClearRegion() {

@@ -1,4 +1,5 @@
 #include "cutups/cutups_registration.h"
+
 #include "cutups/cutoff_line.h"
 #include "cutups/identify_holes.h"
 #include "cutups/remnant_gaps.h"

@@ -1,6 +1,8 @@
 #include "cutups/hole_collection.h"
+
 #include <algorithm>
 #include <unordered_map>
+
 #include "containers/rtree.h"
 #include "definition/part_definer.h"
 #include "model/document/nest_document.h"
@@ -17,7 +19,8 @@ bool BelongsTo(const TWyxCurve& open, const TWyxCurve& contour) {
   const TPoint2D start = open.GetStartPoint();
   const TPoint2D end = open.GetEndPoint();
   if (contour.IsIn(start, kOnContour) && contour.IsIn(end, kOnContour)) return true;
-  return contour.IsOn(start, kOnContour) && contour.IsOn(end, kOnContour) && contour.IsIn(MidPoint(start, end), kOnContour);
+  return contour.IsOn(start, kOnContour) && contour.IsOn(end, kOnContour) &&
+         contour.IsIn(MidPoint(start, end), kOnContour);
 }
 
 /// Each outermost contour with the contours nested in it.
@@ -79,7 +82,8 @@ void TShowHoleShapes::AddOneHole(std::shared_ptr<TBaseCircularHole> hole) {
 }
 
 void THoleShapes::AddCurve(std::shared_ptr<TWyxCurve> curve) {
-  if (curve != FOutShape && std::ranges::find(FCurveList, curve) == FCurveList.end()) FCurveList.push_back(std::move(curve));
+  if (curve != FOutShape && std::ranges::find(FCurveList, curve) == FCurveList.end())
+    FCurveList.push_back(std::move(curve));
 }
 
 TCircularHoles::TCircularHoles(TCADNestDocument& document, const TWyxShapeList& shapes) : FNestDoc(Share(document)) {
@@ -132,7 +136,9 @@ void TCircularHoles::GroupHoles(const TWyxCurveList& inner_curves) {
 }
 
 void TCircularHoles::CalcTextPosRelatioship(TBaseCircularHole& hole) {
-  const auto distance = [&](const auto& text) { return DistanceToNearestCorner(text->GetBoundBox(), hole.GetCenterPoint()); };
+  const auto distance = [&](const auto& text) {
+    return DistanceToNearestCorner(text->GetBoundBox(), hole.GetCenterPoint());
+  };
   const auto nearest = std::ranges::min_element(FTextList, {}, distance);
   if (nearest == FTextList.end() || distance(*nearest) > 2 * hole.CalcOriRadius()) return;
   hole.SetTextStr((*nearest)->GetText());

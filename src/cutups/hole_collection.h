@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/text_shape.h"
 #include "cutups/identify_holes.h"
+#include "platform/kernel/text_shape.h"
 
 namespace sheetnest {
 

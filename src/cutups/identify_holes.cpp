@@ -1,5 +1,7 @@
 #include "cutups/identify_holes.h"
+
 #include <algorithm>
+
 #include "platform/kernel/lw_polyline.h"
 #include "platform/kernel/simple_curves.h"
 
@@ -61,7 +63,8 @@ TWyxCurveList TIdentifyHoles::CheckCrossLine() const {
     const TLine2D line = ChordOf(*curve);
     if (line.Length() < kShortestCrossLine) return false;
     // A triangle's centre does not halve its height.
-    return FOutShapeType == ostTriangle ? line.IsOn(FCenterPoint, kShortestCrossLine) : line.EvalPoint(0.5).Equals(FCenterPoint);
+    return FOutShapeType == ostTriangle ? line.IsOn(FCenterPoint, kShortestCrossLine)
+                                        : line.EvalPoint(0.5).Equals(FCenterPoint);
   });
   for (auto first = central.begin(); first != central.end(); ++first) {
     for (auto second = std::next(first); second != central.end(); ++second) {

@@ -1,4 +1,5 @@
 #include "cutups/polygon_xml.h"
+
 #include "platform/kernel/lw_polyline.h"
 
 namespace sheetnest {

@@ -1,4 +1,5 @@
 #include "cutups/remnant_gaps.h"
+
 #include <utility>
 
 namespace sheetnest {

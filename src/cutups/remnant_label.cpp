@@ -1,6 +1,8 @@
 #include "cutups/remnant_label.h"
+
 #include <algorithm>
 #include <limits>
+
 #include "model/messages.h"
 #include "platform/algorithms/clipping.h"
 #include "platform/algorithms/containment.h"

@@ -1,5 +1,7 @@
 #include "cutups/remnant_plate.h"
+
 #include <algorithm>
+
 #include "cutups/polygon_xml.h"
 #include "platform/base/error_log.h"
 #include "platform/base/files.h"
@@ -197,7 +199,8 @@ void TRemnantPlateBound::LoadLines(TXmlNode node, TWyxShapes& sheet_shapes) {
 
   for (const TXmlNode element : node.FindNode("RemnantList").Elements()) {
     if (element.HasAttribute("RemnantlineHandle")) {
-      if (auto line = CurveByHandle(sheet_shapes, element.ReadInteger("RemnantlineHandle"))) AddRemnantLine(std::move(line));
+      if (auto line = CurveByHandle(sheet_shapes, element.ReadInteger("RemnantlineHandle")))
+        AddRemnantLine(std::move(line));
     } else if (auto line = std::dynamic_pointer_cast<TWyxCurve>(TWyxShape::FromXmlNode(element))) {
       AddHiddenLine(std::move(line), sheet_shapes);
     }

@@ -4,6 +4,8 @@
 #include <istream>
 #include <unordered_set>
 
+#include "cutups/cutoff_region.h"
+#include "cutups/remnant_plate.h"
 #include "model/document/nest_document.h"
 #include "model/groups/part_group_node.h"
 #include "model/paths/nest_memento.h"
@@ -54,6 +56,7 @@ void TWyxNestResult::SetDocument(TCADDocument* document) {
   const bool is_other = document != GetDocument();
   if (TNestEngine* engine = GetNestEngine(); engine && is_other) engine->ClearPlate(*this);
   TWyxTask::SetDocument(document);
+  FRemnantPlateManager->SetDocument(document);
   if (!is_other) return;
   for (TWyxNestedPart* placement : GetNestedParts()) placement->AddPartsToEngine();
 }
@@ -110,6 +113,8 @@ void TWyxNestResult::Restore() {
 
 void TWyxNestResult::Reset() {
   FNestMemento.reset();
+  FRemnantPlateManager->Clear();
+  SetCutoffLineManager(std::make_unique<TCutoffLineManager>());
   // The nodes go too, and would otherwise search their members once for each that leaves.
   for (const auto& shape : GetShapes()) {
     if (As<TGsPartGroupNode>(shape->GetNode())) shape->SetNode(nullptr);

@@ -17,8 +17,10 @@
 namespace sheetnest {
 
 class TCADNestDocument;
+class TCutoffLineManager;
 class TGsPartGroupInPathEditNode;
 class TNestResultNestMemento;
+class TRemnantPlateManager;
 
 /// The layer onto which the host last put the parts' texts. Every change of the placed parts sets it back.
 enum TNestDealWithTextStyle : std::uint8_t { ntsNull = 0, ntsLayer0 = 1, ntsLayer15 = 2 };
@@ -29,6 +31,7 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
  public:
   TWyxNestResult();
   ~TWyxNestResult() override;
+  void AfterConstruction() override;
 
   [[nodiscard]] TWyxNestPlate* GetPlate() const { return FPlate.Get(); }
   void SetPlate(TWyxNestPlate* plate);
@@ -91,6 +94,11 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   TWyxShapeList ClearRemnant();
   TWyxShapeList ClearSplitLines();
   TWyxShapeList ClearCutUpLines();
+
+  [[nodiscard]] TRemnantPlateManager& GetRemnantPlateManager() const { return *FRemnantPlateManager; }
+  [[nodiscard]] TCutoffLineManager& GetCutoffEntityManager() const { return *FCutoffLineManager; }
+  /// Answers the manager that it had; the new one must not be null.
+  std::unique_ptr<TCutoffLineManager> SetCutoffLineManager(std::unique_ptr<TCutoffLineManager> manager);
 
   /// Percent of the plate, kept until the placed parts change. Throws for a plate without area.
   [[nodiscard]] double GetUtilization() const;
@@ -227,6 +235,8 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   std::int64_t FHashID;
   std::unordered_map<std::int64_t, TPlaced> FNestedPartIdDict;
   std::unique_ptr<TNestResultNestMemento> FNestMemento;
+  std::shared_ptr<TRemnantPlateManager> FRemnantPlateManager;
+  std::unique_ptr<TCutoffLineManager> FCutoffLineManager;
   std::unique_ptr<std::iostream> FSortingStream;
   TNestTagList FNestTags;
   std::string FCustomName;

@@ -1,0 +1,91 @@
+#include <gmock/gmock.h>
+
+#include "cutups/hole_collection.h"
+#include "model/document/nest_document.h"
+#include "platform/kernel/lw_polyline.h"
+#include "platform/kernel/simple_curves.h"
+#include "support/sample_parts.h"
+
+namespace sheetnest {
+namespace {
+
+std::shared_ptr<TWyxCurve> Line(TPoint2D start, TPoint2D end) { return New<TWyxLine>(start, end); }
+
+/// Symbols about the origin, whose contours lie on a circle of radius 10.
+TWyxShapeList Crossed(TWyxShapeList contours, TPoint2D second_arm = {0, 4}, TPoint2D shift = {}) {
+  contours.push_back(Line(TPoint2D{-4, 0} + shift, TPoint2D{4, 0} + shift));
+  contours.push_back(New<TWyxLwPolyline>(TVPolyline2D{-second_arm, second_arm}));
+  return contours;
+}
+
+std::shared_ptr<TWyxCurve> Regular(int corners) {
+  TVPolyline2D loop;
+  for (int i = 0; i < corners; ++i) loop.push_back(TPoint2D::FromPolar(10, i * kTwoPi / corners));
+  return MakeLoop(loop);
+}
+
+class HoleSymbols : public testing::Test {
+ protected:
+  HoleSymbols() { Drawing().Add(MakeRect({0, 0, 1000, 100})); }
+
+  TWyxShapes& Drawing() { return FJob->GetActiveModel().GetShapes(); }
+
+  /// Each symbol is turned by another angle.
+  void Draw(const TWyxShapeList& symbol, const std::string& text = {}) {
+    const TPoint2D center{FCount * 70.0 + 50, 50};
+    for (const auto& shape : symbol)
+      Drawing().Add(shape->TransformBy(TMatrix2D().Rotate(0.7 * FCount).Translate(center)));
+    if (!text.empty()) Drawing().Add(New<TWyxText>(text, center + TPoint2D{11, 11}, 3));
+    ++FCount;
+  }
+
+  std::vector<THoleReplaceInfo> Identify(const std::vector<int>& rule_ids) {
+    std::vector<TIdentifyHoleRule> rules;
+    std::ranges::transform(rule_ids, std::back_inserter(rules), TIdentifyHoleRule::Create);
+    TCircularHoles holes(*FJob, Drawing().Items());
+    holes.SetIdentfyRules(rules);
+    holes.IdentifyHoles();
+    return holes.GetShowShapesInfo().HolesList;
+  }
+
+  std::shared_ptr<TCADNestDocument> FJob = New<TCADNestDocument>();
+  int FCount = 0;
+};
+
+TEST_F(HoleSymbols, AreFoundTurnedAndMovedAndGroupedByTheirDrillTexts) {
+  Draw(Crossed({MakeCircle({}, 10)}), "钻M8");
+  Draw(Crossed({MakeCircle({}, 10)}), "钻m8");
+  Draw(Crossed({MakeCircle({}, 10)}), "12.5");
+  Draw(Crossed({MakeCircle({}, 10), MakeCircle({}, 6)}));
+  Draw(Crossed({MakeCircle({}, 10), MakeCircle({}, 7)}));
+  Draw(Crossed({Regular(3)}, {0, 4}, {1, 0}), "钻A");
+  Draw(Crossed({Regular(4)}));
+  Draw({MakeCircle({}, 10), Line({-10, 0}, {10, 0}), Line({0, -10}, {0, 10})});
+
+  using TRow = std::tuple<int, int, std::string, double>;
+  std::vector<TRow> rows;
+  for (const THoleReplaceInfo& group : Identify({0, 1, 2, 3})) {
+    rows.emplace_back(group.GetLabelID(), group.GetCount(), group.KeyWords.substr(0, 3), group.Diameter);
+    EXPECT_EQ(group.GetOridiameter(), 20);
+    for (const auto& shape : group.GetList()[0]->GetAllShape()) EXPECT_EQ(shape->GetHomeList(), &Drawing());
+  }
+  EXPECT_THAT(rows, testing::UnorderedElementsAre(TRow{0, 2, "钻", 20}, TRow{0, 1, "", 20}, TRow{1, 1, "", 20},
+                                                  TRow{1, 1, "", 20}, TRow{2, 1, "钻", 17.5}, TRow{3, 1, "", 13.5},
+                                                  TRow{0, 1, "", 20}));
+  EXPECT_EQ(Identify({3, 9}).size(), 1);
+}
+
+TEST_F(HoleSymbols, NearMissesAreNone) {
+  Draw({MakeCircle({}, 10)});
+  Draw(Crossed({MakeCircle({}, 10)}, {0.1, 4}));
+  Draw(Crossed({MakeCircle({}, 10)}, {0, 4}, {0.1, 0}));
+  Draw(Crossed({MakeCircle({}, 10), MakeCircle({0.1, 0}, 6)}));
+  Draw(Crossed({MakeRect({-7, -7.1, 7, 7.1})}));
+  Draw(Crossed({MakeLoop({{-9, 0}, {0, -10}, {9, 0}, {0, 10}})}));
+  Draw(Crossed({Regular(5)}));
+  EXPECT_EQ(Identify({0, 1, 2, 3}).size(), 0);
+}
+
+}  // namespace
+
+}  // namespace sheetnest
