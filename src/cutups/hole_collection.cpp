@@ -110,6 +110,7 @@ void TCircularHoles::IdentifyHoles() {
   std::unordered_map<const TWyxShape*, TWyxShape*> drawn;
   for (const auto& shape : FShapes) drawn[copies.emplace_back(CloneOf(*shape)).get()] = shape.get();
   TPartDefiner definer;
+  definer.SetIslands(TIslands::StayInPart);
   definer.GenerateNestParts(copies, *FNestDoc, true);
 
   for (const TDefinePartResult& result : definer.GetDefineResult()) {

@@ -153,7 +153,7 @@ TPartExtends TPartDefiner::PartsGetter(const TWyxShapeList& shapes) {
   PromoteLinks(shapes, sorted);
   if (sorted.Contours.IsEmpty()) return {};
 
-  TPartExtends parts = TPartGetter::GetParts(sorted.Contours);
+  TPartExtends parts = TPartGetter::GetParts(sorted.Contours, {}, FIslands);
   AttachCountersinks(sorted.Countersinks, parts);
   AttachSecondaryShapes(sorted.Secondary, shapes, parts);
   AttachTexts(sorted.Texts, shapes, parts, FWholeDrawing);

@@ -4,6 +4,7 @@
 
 #include "definition/define_result.h"
 #include "definition/nest_definer.h"
+#include "platform/algorithms/part_getter.h"
 
 namespace sheetnest {
 
@@ -32,6 +33,8 @@ class TPartDefiner : public TNestDefiner {
   /// One for each part that was defined, by this run and the runs before.
   [[nodiscard]] TPartDefineResults& GetDefineResult() { return FDefineResult; }
   void SetAutoIdentifyTexture(bool identify) { FAutoIdentifyTexture = identify; }
+  /// A contour in a hole that stays in its part makes that a deeply nested one.
+  void SetIslands(TIslands islands) { FIslands = islands; }
 
  protected:
   virtual void AddOnePart(const TPartExtend& found, const TWyxShapeList& shapes, bool sort);
@@ -46,6 +49,7 @@ class TPartDefiner : public TNestDefiner {
   double FCGapTolerance;
   double FCRemoveDupTolerance;
   bool FAutoIdentifyTexture = false;
+  TIslands FIslands = TIslands::OwnParts;
 };
 
 }  // namespace sheetnest

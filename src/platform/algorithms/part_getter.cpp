@@ -67,8 +67,8 @@ TPartPolygon PolygonOf(TTracedFigure figure, TPolygonType type) {
 
 class TPartAssembler {
  public:
-  TPartAssembler(TTracing tracing, const TGetterTolerances& tolerances)
-      : FTolerances(tolerances), FTracing(std::move(tracing)), FOpenTaken(FTracing.Open.size()) {}
+  TPartAssembler(TTracing tracing, const TGetterTolerances& tolerances, TIslands islands)
+      : FTolerances(tolerances), FIslands(islands), FTracing(std::move(tracing)), FOpenTaken(FTracing.Open.size()) {}
 
   TPartExtends Assemble() {
     for (TTracedFigure& contour : FTracing.Contours) {
@@ -141,7 +141,7 @@ class TPartAssembler {
       }
     }
     if (loop.IsBroken()) return AddBrokenOutline(loop);
-    if (around && !around->IsHole) {
+    if (around && (!around->IsHole || FIslands == TIslands::StayInPart)) {
       AddHole(loop, around->Part);
     } else {
       AddOutline(loop);
@@ -252,6 +252,7 @@ class TPartAssembler {
   }
 
   TGetterTolerances FTolerances;
+  TIslands FIslands;
   TTracing FTracing;
   std::vector<bool> FOpenTaken;  ///< For each open figure, whether it is in a broken outline.
   std::vector<TLoop> FLoops;     ///< The largest first.
@@ -261,9 +262,10 @@ class TPartAssembler {
 
 }  // namespace
 
-TPartExtends TPartGetter::GetParts(const TSourcePolylines& polylines, const TGetterTolerances& tolerances) {
+TPartExtends TPartGetter::GetParts(const TSourcePolylines& polylines, const TGetterTolerances& tolerances,
+                                   TIslands islands) {
   TPartExtends found =
-      TPartAssembler(TraceContours(polylines, tolerances.Join, tolerances.Overlap), tolerances).Assemble();
+      TPartAssembler(TraceContours(polylines, tolerances.Join, tolerances.Overlap), tolerances, islands).Assemble();
   std::vector<std::pair<int, std::size_t>> order;
   for (const TPartExtend& part : found) {
     order.emplace_back(std::ranges::min(part.Polygons.front().ShapePieces.Keys()), order.size());

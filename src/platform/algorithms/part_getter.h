@@ -13,12 +13,16 @@ struct TGetterTolerances {
   double Overlap = 0.1;
 };
 
+/// What becomes of a contour that lies in a hole.
+enum class TIslands { OwnParts, StayInPart };
+
 struct TPartGetter {
   /// Chains the polylines into contours and nests them: an outline, its holes, and in a hole the next part. Open curves
   /// go to the part that they lie in or on. An outline that fails to close still takes its holes with it, and whatever
   /// belongs nowhere is a faulty part of its own. The parts come in the order of the sources of their outlines.
   [[nodiscard]] static TPartExtends GetParts(const TSourcePolylines& polylines,
-                                             const TGetterTolerances& tolerances = {});
+                                             const TGetterTolerances& tolerances = {},
+                                             TIslands islands = TIslands::OwnParts);
 };
 
 }  // namespace sheetnest
