@@ -1,3 +1,4 @@
+#include "platform/geometry/shared_spans.h"
 #include "platform/kernel/curve.h"
 
 namespace sheetnest {
@@ -27,36 +28,6 @@ TWyxMicroConnect PlacedOn(const TLABPolyline& path, TWyxMicroConnect joint) {
   return joint;
 }
 
-struct TSpan {
-  double From;
-  double To;
-  bool SameWay;
-};
-
-/// The spans of the segment's parameter over which it lies on `other`.
-std::vector<TSpan> SharedSpans(const TLABSegline& segment, const TLABPolyline& other) {
-  std::vector<TSpan> spans;
-  const TRect2D box = segment.GetBound();
-  for (const TLABSegline& piece : other) {
-    if (!box.IntersectWith(piece.GetBound(), kOnCurveTolerance)) continue;
-    std::vector<double> cuts{0, 1, segment.GetClosedPointTo(piece.StartPoint()).Param,
-                             segment.GetClosedPointTo(piece.EndPoint()).Param};
-    std::ranges::sort(cuts);
-    for (std::size_t i = 1; i < cuts.size(); ++i) {
-      const TLABSegline part = segment.SubSegment(cuts[i - 1], cuts[i]);
-      const auto on_piece = [&](double t) {
-        return piece.GetClosedPointTo(part.EvalPoint(t)).Distance <= kOnCurveTolerance;
-      };
-      if (part.CurveLength() <= kCoincidence || !on_piece(0) || !on_piece(0.5) || !on_piece(1)) continue;
-      const TPoint2D heading = piece.Tangent(piece.GetClosedPointTo(part.EvalPoint(0.5)).Param);
-      const double alignment = heading.DotMul(part.Tangent(0.5));
-      if (std::abs(alignment) > 0.5) spans.push_back({cuts[i - 1], cuts[i], alignment > 0});
-    }
-  }
-  std::ranges::sort(spans, {}, &TSpan::From);
-  return spans;
-}
-
 struct TStretch {
   double StartParam;
   double From;  ///< Lengths from the start of the path.
@@ -67,10 +38,10 @@ struct TStretch {
 std::vector<TStretch> StretchesUnder(const TLABPolyline& path, const TLABPolyline& bridge, const TLABPolyline& source) {
   std::vector<TStretch> stretches;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    for (const TSpan& span : SharedSpans(path[i], bridge)) {
+    for (const TSharedSpan& span : SharedSpans(path[i], bridge, kOnCurveTolerance)) {
       // Where the source runs out and back over one line, only the way that carries the joint is meant.
       const TLABSegline part = path[i].SubSegment(span.From, span.To);
-      if (!span.SameWay && std::ranges::any_of(SharedSpans(part, source), &TSpan::SameWay)) continue;
+      if (!span.SameWay && std::ranges::any_of(SharedSpans(part, source, kOnCurveTolerance), &TSharedSpan::SameWay)) continue;
       const double param = static_cast<double>(i) + span.From;
       const double from = path.LengthAtParam(param);
       if (stretches.empty() || from > stretches.back().To + kOnCurveTolerance) stretches.push_back({param, from, from});
