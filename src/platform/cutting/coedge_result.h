@@ -29,6 +29,9 @@ struct TCoedgeResult {
   std::shared_ptr<TWyxShape> ShapeA;
   std::shared_ptr<TWyxShape> ShapeB;
   std::variant<TCoedgeLineResult, TCoedgeCircleResult, TCoedgeArcResult> Stretch;
+
+  /// The stretch as it lies on side A.
+  [[nodiscard]] TLABSegline SegmentA() const;
 };
 
 using TCoedgeResults = std::vector<TCoedgeResult>;
