@@ -1,5 +1,6 @@
 #include "package.h"
 
+#include "coedge/coedge_generator.h"
 #include "coedge/common_line_display.h"
 #include "cutups/cutups_registration.h"
 #include "model/document/info_records.h"
@@ -27,6 +28,7 @@ void InitializePackage() {
   RegisterInfoRecords();
   RegisterFinalResultQuery();
   RegisterCloudClient();
+  RegisterGroupPaths();
   RegisterCommonLineDisplay();
   RegisterPictureServices();
   RegisterCutups();
@@ -40,6 +42,7 @@ void FinalizePackage() {
   UnregisterNestModel();
   UnregisterFinalResultQuery();
   UnregisterCloudClient();
+  UnregisterGroupPaths();
   UnregisterCommonLineDisplay();
   UnregisterPictureServices();
 }

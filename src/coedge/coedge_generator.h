@@ -33,4 +33,8 @@ class TCoedgeGenerator final : public INestGroupPathGenerator {
   const TVHPolygon* FCuttedPolygon = nullptr;
 };
 
+/// Offers a `TCoedgeGenerator` as the group path service, and makes `TWyxCoedgeInsert` loadable.
+void RegisterGroupPaths();
+void UnregisterGroupPaths();
+
 }  // namespace sheetnest

@@ -70,7 +70,9 @@ class TSchedule {
 
   [[nodiscard]] TJobRef LastJobOf(int queue) const { return {queue, static_cast<int>(FQueues[queue].Jobs.size()) - 1}; }
   [[nodiscard]] TJobRef LastInnerJobOf(int item) const { return {item, FQueues[item].InnerCount - 1}; }
-  [[nodiscard]] int QueueOfSide(int side) const { return FJobOfEdge[TCutGraph::EdgeOf(FGraph.Sides()[side].Half)].Queue; }
+  [[nodiscard]] int QueueOfSide(int side) const {
+    return FJobOfEdge[TCutGraph::EdgeOf(FGraph.Sides()[side].Half)].Queue;
+  }
   void Wait(TJobRef job, TJobRef first) { FQueues[job.Queue].Jobs[job.Index].WaitsFor.push_back(first); }
 
   /// The job that frees what lies inside the side; where the contour does not close, the one that cuts the side.
@@ -85,7 +87,8 @@ class TSchedule {
     if (!FItems[item].IsShared) return;
     std::vector<TJobRef> shared_holes;
     std::vector<TJobRef> outline_jobs;
-    if (FQueues[item].InnerCount < std::ssize(FQueues[item].Jobs)) outline_jobs.push_back({item, FQueues[item].InnerCount});
+    if (FQueues[item].InnerCount < std::ssize(FQueues[item].Jobs))
+      outline_jobs.push_back({item, FQueues[item].InnerCount});
     for (const int index : FItems[item].Contours) {
       const TContour& contour = FGraph.Cuts().Contours[index];
       if (!contour.IsShared) continue;

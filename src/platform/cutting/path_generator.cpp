@@ -36,7 +36,8 @@ std::optional<std::vector<TClusterCuts>> WalkClusters(const TCutGraph& graph, co
 std::vector<int> SequenceOf(const TGroupCuts& cuts, const std::vector<int>& parts) {
   std::vector<int> sequence;
   auto next = parts.begin();
-  for (int item = 0; item < std::ssize(cuts.Items); ++item) sequence.push_back(cuts.Items[item].IsShared ? *next++ : item);
+  for (int item = 0; item < std::ssize(cuts.Items); ++item)
+    sequence.push_back(cuts.Items[item].IsShared ? *next++ : item);
   return sequence;
 }
 

@@ -101,7 +101,8 @@ auto TStrokeBuilder::BridgesOf(const TLeg& leg) const -> std::vector<TBridge> {
       const auto [start, end] = std::minmax({on_leg(bridge.From), on_leg(bridge.To)});
       const double from = std::max(start, 0.0);
       const double to = std::min(end, leg_length);
-      if (to - from > (IsStop(*bridge.Joint) ? -kCoincidence : kCoincidence)) bridges.push_back({from, to, bridge.Joint});
+      if (to - from > (IsStop(*bridge.Joint) ? -kCoincidence : kCoincidence))
+        bridges.push_back({from, to, bridge.Joint});
     }
   }
   return bridges;
@@ -114,7 +115,8 @@ void TStrokeBuilder::AddMicroJoints(const TLegs& legs, TWyxCurve& curve) const {
   for (const TLeg& leg : legs) {
     const TLABPolyline path = PathOf(leg);
     reached += position.DistanceTo(path.StartPoint());
-    for (const TBridge& piece : BridgesOf(leg)) pieces.push_back({reached + piece.From, reached + piece.To, piece.Joint});
+    for (const TBridge& piece : BridgesOf(leg))
+      pieces.push_back({reached + piece.From, reached + piece.To, piece.Joint});
     reached += path.CurveLength();
     position = path.EndPoint();
   }

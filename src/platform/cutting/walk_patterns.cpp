@@ -265,10 +265,13 @@ bool WalkStraightLines(TClusterWalk& walk, bool first_along_x) {
   // Sides that several parts have in line are lines too; a part's own corners and curves are left to go round.
   const TCutGraph& graph = walk.Graph();
   const auto passes_a_junction = [&](int half) {
-    const auto goes_on = [&](int next) { return graph.Heading(next).IsParallelTo(graph.Heading(half), kParallel, true); };
+    const auto goes_on = [&](int next) {
+      return graph.Heading(next).IsParallelTo(graph.Heading(half), kParallel, true);
+    };
     return graph.Leaving(graph.EndOf(half)).size() > 2 && StraightestAfter(walk, half, goes_on) >= 0;
   };
-  lines.AddLines([&](int half) { return passes_a_junction(half) || passes_a_junction(TCutGraph::Opposite(half)); }, any);
+  lines.AddLines([&](int half) { return passes_a_junction(half) || passes_a_junction(TCutGraph::Opposite(half)); },
+                 any);
   return true;
 }
 

@@ -12,9 +12,7 @@ std::vector<TSharedSpan> SharedSpans(const TLABSegline& segment, const TLABPolyl
     std::ranges::sort(cuts);
     for (std::size_t i = 1; i < cuts.size(); ++i) {
       const TLABSegline part = segment.SubSegment(cuts[i - 1], cuts[i]);
-      const auto on_piece = [&](double t) {
-        return piece.GetClosedPointTo(part.EvalPoint(t)).Distance <= tol;
-      };
+      const auto on_piece = [&](double t) { return piece.GetClosedPointTo(part.EvalPoint(t)).Distance <= tol; };
       if (part.CurveLength() <= kCoincidence || !on_piece(0) || !on_piece(0.5) || !on_piece(1)) continue;
       const TPoint2D heading = piece.Tangent(piece.GetClosedPointTo(part.EvalPoint(0.5)).Param);
       const double alignment = heading.DotMul(part.Tangent(0.5));

@@ -41,7 +41,8 @@ std::vector<TStretch> StretchesUnder(const TLABPolyline& path, const TLABPolylin
     for (const TSharedSpan& span : SharedSpans(path[i], bridge, kOnCurveTolerance)) {
       // Where the source runs out and back over one line, only the way that carries the joint is meant.
       const TLABSegline part = path[i].SubSegment(span.From, span.To);
-      if (!span.SameWay && std::ranges::any_of(SharedSpans(part, source, kOnCurveTolerance), &TSharedSpan::SameWay)) continue;
+      if (!span.SameWay && std::ranges::any_of(SharedSpans(part, source, kOnCurveTolerance), &TSharedSpan::SameWay))
+        continue;
       const double param = static_cast<double>(i) + span.From;
       const double from = path.LengthAtParam(param);
       if (stretches.empty() || from > stretches.back().To + kOnCurveTolerance) stretches.push_back({param, from, from});
