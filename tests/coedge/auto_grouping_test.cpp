@@ -49,6 +49,7 @@ TEST_F(AutoGrouping, AGroupFallsIntoThePartsThatReallyShareEdges) {
   EXPECT_THAT(NodeOf(setter.GetResultshapes()[0]).GetGroup().front()->GetBoundBox().MinPoint(), IsPoint(Org2D));
   EXPECT_THAT(recorded.GetAllRelations(), SizeIs(3));
   EXPECT_THAT(sheet.GetCoedgeRelation().GetAllRelations(), SizeIs(3));
+  ExpectEverythingCutOnce();
 }
 
 TEST_F(AutoGrouping, PartsOfAnEarlierRunStayOrAreRenewedWithTheirTechnology) {
