@@ -1,3 +1,4 @@
+#include "coedge/fit_precision.h"
 #include "model/groups/group_path_generator.h"
 #include "model/groups/part_group_node.h"
 #include "model/groups/parts_group.h"
@@ -240,7 +241,9 @@ const TWyxShapes& TGsPartGroupNode::PathWithCutups() {
   return *FSpecialCutupPaths;
 }
 
-TWyxShapes TGsPartGroupNode::CorrectFitPrecision(TWyxShapes path, double /*tolerance*/) const { return path; }
+TWyxShapes TGsPartGroupNode::CorrectFitPrecision(TWyxShapes path, double tolerance) const {
+  return TCoedgePathFitPrecisionAlgo::ForSetting(tolerance).Execute(path, FGroup.ToShapeList());
+}
 
 const TWyxShapes& TGsPartGroupNode::SplitPath(const TWyxShapes& source) {
   const TToleranceOption fit = CADConfig().Coedge.FitPrecision;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "coedge/coedge_search.h"
+#include "coedge/fit_precision.h"
 #include "model/paths/path_edit_node.h"
 #include "model/sheets/nest_result.h"
 #include "platform/kernel/config.h"
@@ -12,8 +13,8 @@ constexpr double kDefaultEdgeFirstDistance = 20.0;
 
 }  // namespace
 
-TWyxShapes TWyxNestResult::CorrectFitPrecision(const TWyxShapeList& /*parts*/, TWyxShapes path, TWyxShapes& /*added*/) {
-  return path;
+TWyxShapes TWyxNestResult::CorrectFitPrecision(const TWyxShapeList& parts, TWyxShapes path, TWyxShapes& added) {
+  return CheckFitPrecision(parts, std::move(path), added);
 }
 
 TCoedgePairDic TWyxNestResult::CalcRelation(const TGsPartGroupInPathEditNode& node) const {

@@ -38,24 +38,6 @@ void ShareOutlinePieces(const TGroupItem& item, std::vector<TContour>& contours)
   for (const int i : item.Contours) contours[i].IsShared = contours[i].IsShared || is_piece(i);
 }
 
-/// Appends what is cut ahead of a contour's main path: its cut-up lines, and the loops that the kerf parts from it.
-void AddSideCuts(const TContour& contour, TWyxShapeList& shapes) {
-  TLABPolylineList paths = contour.Drawn->GetCutUpLines();
-  if (contour.Cut != contour.Drawn) {
-    TGeoGeometry all;
-    TGeoGeometry main;
-    contour.Drawn->Draw(all, true);
-    contour.Cut->Draw(main, true);
-    paths.assign(all.Paths.begin(), all.Paths.end() - (std::ssize(main.Paths) - std::ssize(paths)));
-  }
-  for (const TLABPolyline& path : paths) {
-    const auto curve = TWyxCurve::FromPath(path);
-    if (!curve) continue;
-    curve->AssignStyle(*contour.Drawn);
-    shapes.push_back(curve);
-  }
-}
-
 void TakeOutSharedContours(TGroupItem& item, const std::vector<TContour>& contours) {
   TWyxShapeList whole;
   auto next = item.Contours.begin();
@@ -64,7 +46,7 @@ void TakeOutSharedContours(TGroupItem& item, const std::vector<TContour>& contou
         next != item.Contours.end() && contours[*next].Drawn == shape.get() ? &contours[*next++] : nullptr;
     if (contour && contour->IsShared) {
       item.IsShared = true;
-      AddSideCuts(*contour, whole);
+      std::ranges::copy(SideCutsOf(*contour->Drawn), std::back_inserter(whole));
     } else {
       whole.push_back(shape);
     }
@@ -83,6 +65,22 @@ bool IsContour(const TWyxCurve& curve) {
 bool IsOutline(const TWyxShape& shape) {
   const auto* curve = As<TWyxCurve>(shape);
   return curve && curve->IsFill() && curve->GetKind() == kOutlineKind;
+}
+
+TWyxShapeList SideCutsOf(const TWyxCurve& curve) {
+  TLABPolylineList paths = curve.GetCutUpLines();
+  if (const TWyxCurve* compensated = curve.CompensationPath()) {
+    TGeoGeometry all;
+    TGeoGeometry main;
+    curve.Draw(all, true);
+    compensated->Draw(main, true);
+    paths.assign(all.Paths.begin(), all.Paths.end() - (std::ssize(main.Paths) - std::ssize(paths)));
+  }
+  TWyxShapeList cuts;
+  for (const TLABPolyline& path : paths) {
+    if (!path.empty()) cuts.emplace_back(TWyxCurve::FromPath(path))->AssignStyle(curve);
+  }
+  return cuts;
 }
 
 TGroupCuts::TGroupCuts(const TWyxShapeList& shapes, const std::vector<TLABSegline>& shared_stretches) {
