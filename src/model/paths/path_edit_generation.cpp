@@ -65,11 +65,12 @@ bool TWyxNestResult::GeneratePathByPathEdit(TGsPartGroupInPathEditNode& node, TC
 
   if (!added.IsEmpty()) {
     node.SetDoneFitPrecision(true);
-  } else if (!node.GetDoneFitPrecision()) {
+  } else {
+    // The path is new, so whatever was done to the former one is not in it.
     path = CorrectFitPrecision(request.Shapes, std::move(path), added);
     node.SetDoneFitPrecision(CADConfig().Coedge.FitPrecision.Enabled);
   }
-  if (!added.IsEmpty()) node.SetFitPrecisionPaths(&added, GetDocument());
+  node.SetFitPrecisionPaths(&added, GetDocument());
   node.SetPath(path, true);
   return true;
 }
