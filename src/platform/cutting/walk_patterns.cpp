@@ -238,7 +238,14 @@ void WalkOpenTowardsLaterParts(TClusterWalk& walk) {
   const TCutGraph& graph = walk.Graph();
   for (const int contour : walk.Contours()) {
     const int turn = walk.TurnOf(contour);
-    walk.AddRuns(StepsRound(graph, contour), turn, [&](const TWalkStep& step) {
+    // A part that closes all round must first free the earlier ones.
+    std::vector<TWalkStep> steps = StepsRound(graph, contour);
+    const auto is_shared = [&](const TWalkStep& step) { return graph.IsShared(TCutGraph::EdgeOf(step.Half)); };
+    if (graph.Cuts().Contours[contour].Cut->GetIsClosed()) {
+      std::ranges::rotate(steps, std::ranges::find_if_not(steps, is_shared));
+      std::ranges::rotate(steps, std::ranges::find_if(steps, is_shared));
+    }
+    walk.AddRuns(steps, turn, [&](const TWalkStep& step) {
       return std::ranges::all_of(graph.Edges()[TCutGraph::EdgeOf(step.Half)].Sides,
                                  [&](int side) { return walk.TurnOf(graph.Sides()[side].Contour) <= turn; });
     });
