@@ -187,7 +187,8 @@ class TPathMerger {
     if (FNoFastPierce && shape->GetFastPierce()) shape->SetFastPierce(false);
     FPath.Hold(shape);
     const TWyxCurve* kerf = As<TWyxCurve>(shape->GetCompensationShapeIfExist());
-    if (kerf && !IsUncutPort(kerf->GetChannelPort()) && !FKerfs.Contains(kerf)) FKerfs.Insert(kerf, kerf->GetBoundBox());
+    if (kerf && !IsUncutPort(kerf->GetChannelPort()) && !FKerfs.Contains(kerf))
+      FKerfs.Insert(kerf, kerf->GetBoundBox());
   }
 
   bool FNoFastPierce = CADConfig().Coedge.NoFastPierce;

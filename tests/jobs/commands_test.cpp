@@ -15,6 +15,7 @@
 #include "platform/base/files.h"
 #include "platform/base/text.h"
 #include "support/drawing_text.h"
+#include "support/geos_oracle.h"
 #include "support/nesting_job.h"
 #include "support/temp_folder.h"
 
@@ -98,6 +99,23 @@ TEST_F(Commands, TheExampleJobIsSoundAndComesOutTheSameWhenRunAgainOrExported) {
     ASSERT_EQ(Nest(arguments), TExitCode::Complete);
     ExpectSameCutFiles(exported);
   }
+}
+
+TEST_F(Commands, CommonEdgesSaveThirtyPercentOfTheCutOnSixtyRectangles) {
+  const std::string part = Draw("rect.dxf", DxfRectLines({0, 0, 200, 100})) + ":60";
+  ASSERT_EQ(Nest({part, "--plate", "2500x1250", "--coedge"}), TExitCode::Complete) << err.str();
+  const auto job = Job();
+  TVPolyline2DList strokes;
+  for (const TLABPolyline& stroke : job->GetNestResults().GetResult(0).CalcCutPaths()) {
+    strokes.push_back(stroke.Sample(0.01));
+  }
+  const TGeosShape cuts = TGeosShape::Lines(strokes);
+  EXPECT_LE(cuts.Length(), 0.7 * 60 * 600);
+  EXPECT_NEAR(cuts.UnionLength(0.001), cuts.Length(), 0.1);
+  const auto is_part = [](const TVHPolygon& face) {
+    return FloatEquals(face.Area(), 200 * 100, 1) && FloatEquals(face.front().Length(), 600, 0.01);
+  };
+  EXPECT_EQ(std::ranges::count_if(cuts.Faces(0.001), is_part), 60);
 }
 
 TEST_F(Commands, TheOptionsReachTheJobAndTheSummaryCountsEverySheet) {

@@ -31,7 +31,8 @@ struct TGroupItem {
 [[nodiscard]] bool IsContour(const TWyxCurve& curve);
 /// Whether the shape is a part's outer contour, or a piece of it.
 [[nodiscard]] bool IsOutline(const TWyxShape& shape);
-/// What is cut ahead of the curve's main path, as new curves: its cut-up lines, and the loops that the kerf parts from it.
+/// What is cut ahead of the curve's main path, as new curves: its cut-up lines, and the loops that the kerf parts from
+/// it.
 [[nodiscard]] TWyxShapeList SideCutsOf(const TWyxCurve& curve);
 
 /// Everything that is cut for a group, told apart by whether it shares an edge. The shapes must outlive it unchanged.

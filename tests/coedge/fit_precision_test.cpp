@@ -1,0 +1,108 @@
+#include "coedge/fit_precision.h"
+
+#include "coedge/editing_fixture.h"
+
+namespace sheetnest {
+namespace {
+
+class FitPrecision : public TEditingFixture {
+ protected:
+  FitPrecision() { CADConfig().Coedge.FitPrecision = {true, 0.1}; }
+
+  /// Fits the sheet's path, and answers the length that is then cut.
+  double Fit() {
+    TWyxShapes exported;
+    sheet.ExportPathTo(exported, false);
+    path = CheckFitPrecision(sheet.GetShapes().Items(), std::move(exported), added);
+    TGeoGeometry geometry;
+    for (const auto& shape : path) shape->Draw(geometry, true);
+    double length = 0;
+    for (const TLABPolyline& stroke : geometry.Paths) length += stroke.CurveLength();
+    return length;
+  }
+
+  TWyxShapes path;
+  TWyxShapes added;
+};
+
+TEST_F(FitPrecision, OnlyCutsThatOverlapALittleApartAreFitted) {
+  const std::pair<TPoint2D, double> cases[] = {
+      {{100.05, 30}, 20}, {{100.1, 0}, 50}, {{100.0005, 0}, 0}, {{100.11, 0}, 0}, {{100.05, 49.95}, 0}};
+  Place(0, 0);
+  for (const auto& [position, saved] : cases) {
+    const TPlaced other = Place(position.X, position.Y);
+    EXPECT_NEAR(Fit(), 600 - saved, 1e-6) << position.X << ", " << position.Y;
+    EXPECT_EQ(added.GetCount(), saved > 0 ? 1 : 0);
+    other->Erase();
+  }
+  Place(100.05, 0);
+  CADConfig().Coedge.FitPrecision.Enabled = false;
+  EXPECT_NEAR(Fit(), 600, 1e-6);
+}
+
+TEST_F(FitPrecision, LeavesMarksAndTheSidesOfOnePartAlone) {
+  sheet.PlacePart(AddRectPart(*document, 100, 0.08), 0, {0, 200});
+  Place(0, 0);
+  OutlineOf(Place(100.05, 0)).SetChannelPort(kMarkingPort);
+  Fit();
+  EXPECT_TRUE(added.IsEmpty());
+}
+
+TEST_F(FitPrecision, TheCommonLineGoesWithTheLaterContourAndThePiecesFollowItsStart) {
+  OutlineOf(Place(0, 0)).SetPathStartParam(0.5);
+  OutlineOf(Place(100.05, 30)).SetPathStartParam(3.8);
+  EXPECT_NEAR(Fit(), 580, 1e-6) << "a start inside the shared stretch must not double the contour";
+  const TLine2D expected[] = {{{50, 0}, {100, 30}},
+                              {{100, 50}, {0, 0}},
+                              {{0, 0}, {50, 0}},
+                              {{100.025, 50}, {100.025, 30}},
+                              {{100.05, 30}, {100.05, 50}}};
+  ASSERT_EQ(path.GetCount(), std::ssize(expected));
+  for (int i = 0; i < path.GetCount(); ++i) {
+    EXPECT_THAT(path[i].GetStartPoint(), IsPoint(expected[i].StartPoint)) << i;
+    EXPECT_THAT(path[i].GetEndPoint(), IsPoint(expected[i].EndPoint)) << i;
+    EXPECT_EQ(path[i].GetFastPierce(), i == 2) << i;
+  }
+}
+
+TEST_F(FitPrecision, WhatOverhangsIsFittedAgainAlongTheCompensatedPath) {
+  OutlineOf(Place(0, 0)).SetToolCompensation(1, 1, kCompensateOutwards);
+  TWyxNestPart& small = AddRectPart(*document, 20, 20, 3);
+  for (const double x : {40, 5, 75}) sheet.PlacePart(small, 0, {x, 51.05});
+  EXPECT_NEAR(Fit(), 300 + 2 * kPi + 3 * 60, 1e-6);
+  EXPECT_EQ(added.GetCount(), 3);
+}
+
+TEST_F(FitPrecision, JointsStayAndTheCommonLineTakesNearOnesOnce) {
+  const TWyxMicroConnect with_lead{.LeadIn = {kLineLead, 3, kPi / 2}};
+  TWyxCurve& lower = OutlineOf(Place(0, 0));
+  lower.AddMicroConnect(0.5, 1, with_lead);
+  lower.AddMicroConnect(2.1, 2, with_lead);
+  lower.AddMicroConnect(2.9, 2, with_lead);
+  OutlineOf(Place(0, 50.05)).AddMicroConnect(0.2, 2, with_lead);
+  EXPECT_NEAR(Fit(), 500 - 1 + 3 - 2 * 2, 1e-6);
+  const TWyxCurve& line = Cast<TWyxCurve>(added[0]);
+  ASSERT_EQ(line.GetMiconList().size(), 2);
+  EXPECT_THAT(line.EvalPoint(line.GetMiconList()[1].StartParam), IsPoint(TPoint2D{88, 50.025}));
+}
+
+TEST_F(FitPrecision, SwitchingFastPierceOffLeavesThePartsAsTheyAre) {
+  CADConfig().Coedge.NoFastPierce = true;
+  TWyxCurve& lone = OutlineOf(Place(500, 0));
+  lone.SetFastPierce(true);
+  OutlineOf(Place(0, 0)).SetPathStartParam(0.5);
+  Place(100.05, 0);
+  Fit();
+  EXPECT_TRUE(std::ranges::none_of(path, &TWyxShape::GetFastPierce));
+  EXPECT_TRUE(lone.GetFastPierce());
+}
+
+TEST_F(FitPrecision, AGroupFitsItsExportWhenThatIsSplitAtThePlateSides) {
+  JoinIntoGroup({Place(20, 20), Place(120, 20), Place(220.05, 20)});
+  EXPECT_NEAR(CutLength(), 850, 1e-6);
+  CADConfig().Coedge.SplitAtPlateSides = true;
+  EXPECT_NEAR(CutLength(), 800, 1e-6);
+}
+
+}  // namespace
+}  // namespace sheetnest
