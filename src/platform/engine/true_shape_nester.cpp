@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/base/error_log.h"
@@ -15,6 +16,8 @@ namespace {
 
 /// The seconds of one core that the no-fit polygons of the first layout may take.
 constexpr double kFirstLayoutEffort = 1;
+/// A long search gets finer outlines, whose polygons may take this share of its time.
+constexpr double kPolygonShare = 0.05;
 constexpr int kProgressSteps = 100;
 constexpr std::chrono::milliseconds kSelectionPoll{20};
 constexpr const char* kUnsoundLayout = "[Error] TTrueShapeNester.DoJob: a layout failed its check";
@@ -39,13 +42,16 @@ class TTrueShapeNester : public TNestStrategy {
 
   void Search(const TNestJob& job, const TNsParam& param) {
     TLayoutCheck check(job);
-    const TLayout first = FirstLayout(job.Problem, ThreadCount(param));
+    std::optional<TNoFitStore> store(std::in_place, job.Problem, kFirstLayoutEffort);
+    const TLayout first = MakeFirstLayout(*store, ThreadCount(param), [this] { return FStopped.load(); });
     if (!check.IsSound(first)) throw ENesting(kUnsoundLayout);
     Publish(MakeResult(job, first));
 
     const TSearchBudget budget{param.TimeLimit - Elapsed(), ThreadCount(param), param.Seed};
     if (budget.Seconds > 0 && !first.Sheets.empty() && !FStopped) {
-      ImproveLayout(job.Problem, first, budget, FStopped, [&](const TLayout* better) {
+      const double effort = kPolygonShare * budget.Seconds * budget.Threads;
+      if (effort > 2 * kFirstLayoutEffort) store.emplace(job.Problem, effort);
+      ImproveLayout(*store, first, budget, FStopped, [&](const TLayout* better) {
         if (better && check.IsSound(*better)) {
           Publish(MakeResult(job, *better));
         } else if (better) {
@@ -55,11 +61,6 @@ class TTrueShapeNester : public TNestStrategy {
       });
     }
     ShowProgress(1);
-  }
-
-  TLayout FirstLayout(const TProblem& problem, int threads) {
-    TNoFitStore store(problem, kFirstLayoutEffort);
-    return MakeFirstLayout(store, threads, FStopped);
   }
 
   void Publish(std::shared_ptr<TNestResult> result) {

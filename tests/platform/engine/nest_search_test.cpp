@@ -47,6 +47,14 @@ TEST(NestSearch, ThreadsEmptyTheLastSheetIntoTheOthers) {
   job.RunUntil([](const TNestResult& result) { return result.Unplaced.empty(); });
 }
 
+TEST(NestSearch, ThreadsRepeatAFullerPatternOnEverySheet) {
+  const TJob job{{Plate(265, 170)}, {Part({Loop({{0, 0}, {120, 0}, {90, 50}, {20, 50}})}, {.Amount = 600})}};
+  const int first = job.Run().Info.SheetsUsed;
+  const TNestResult result =
+      job.RunUntil([&](const TNestResult& found) { return found.Info.SheetsUsed <= 0.9 * first; });
+  EXPECT_LE(result.Sheets.size(), 10U);
+}
+
 TEST(NestSearch, EndsByItselfWhenNothingCanBeGained) {
   TJob job{{Plate(1000, 200)}, {Part({Rect(100, 100)}, {.Amount = 6, .GapDist = 0})}};
   job.Param.TimeLimit = 1e9;

@@ -97,7 +97,12 @@ int TBodyCatalogue::AddBody(TJobUnit unit) {
 }
 
 int TBodyCatalogue::AddPose(int body, double angle) {
-  FJob.Problem.Poses.push_back({body, angle, BoxOf(body, angle)});
+  const std::vector<TBodyMember>& members = FJob.Problem.Bodies[body].Members;
+  TPoint2D centroid;
+  if (members.size() == 1 && members[0].Contours->size() == 1) {
+    centroid = members[0].Placement.Apply(members[0].Contours->front().front().GetGravityCenter()).Rotated(angle);
+  }
+  FJob.Problem.Poses.push_back({body, angle, BoxOf(body, angle), centroid});
   return static_cast<int>(FJob.Problem.Poses.size()) - 1;
 }
 

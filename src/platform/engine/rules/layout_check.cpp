@@ -15,9 +15,7 @@ constexpr int kWasThere = -1;
 
 bool TLayoutCheck::IsSound(const TLayout& layout) {
   const auto is_sound = [this](const TSheet& sheet) {
-    const auto is_same = [&](const TSheet& known) {
-      return known.Stock == sheet.Stock && known.Pieces == sheet.Pieces;
-    };
+    const auto is_same = [&](const TSheet& known) { return known.HasLayoutOf(sheet); };
     return std::ranges::any_of(FSoundSheets, is_same) || IsSound(sheet);
   };
   if (!CountsAddUp(layout) || !std::ranges::all_of(layout.Sheets, is_sound)) return false;

@@ -1,6 +1,7 @@
 #include "platform/engine/search/first_layout.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 #include "platform/base/scope_guard.h"
@@ -40,7 +41,7 @@ std::vector<double> Bulks(const TProblem& problem) {
 
 class TLayoutBuilder {
  public:
-  TLayoutBuilder(TNoFitLookup& lookup, bool by_priority, const std::atomic<bool>& stopped)
+  TLayoutBuilder(TNoFitLookup& lookup, bool by_priority, const std::function<bool()>& stopped)
       : FLookup(lookup), FProblem(lookup.Problem()), FStopped(stopped), FBulks(Bulks(FProblem)) {
     FOrder.resize(FProblem.Items.size());
     std::iota(FOrder.begin(), FOrder.end(), 0);
@@ -53,7 +54,7 @@ class TLayoutBuilder {
   void UseStock(int stock, TLayout& layout) {
     int available = FProblem.Stocks[stock].Count;
     for (const TSheet& sheet : layout.Sheets) available -= sheet.Stock == stock ? sheet.Repeats : 0;
-    while (available > 0 && !FStopped) {
+    while (available > 0 && !FStopped()) {
       std::vector<int> left = layout.Left;
       TSheet sheet{stock, available, FillSheet(FProblem.Stocks[stock], left)};
       if (sheet.Pieces.empty()) return;
@@ -84,7 +85,7 @@ class TLayoutBuilder {
     for (const int index : FOrder) {
       const TItem& item = FProblem.Items[index];
       const auto is_worth_trying = [&] {
-        return left[item.Demand] / stock.Copies >= item.Count && FProblem.AreaOf(index) <= room && !FStopped;
+        return left[item.Demand] / stock.Copies >= item.Count && FProblem.AreaOf(index) <= room && !FStopped();
       };
       if (!is_worth_trying() || FBulks[item.Demand] > largest) continue;
       const std::vector<int> poses = PosesToTry(FProblem, item, stock);
@@ -106,7 +107,7 @@ class TLayoutBuilder {
 
   TNoFitLookup& FLookup;
   const TProblem& FProblem;
-  const std::atomic<bool>& FStopped;
+  const std::function<bool()>& FStopped;
   std::vector<double> FBulks;
   std::vector<int> FOrder;
 };
@@ -125,7 +126,7 @@ std::vector<int> PosesAhead(const TProblem& problem) {
   return poses;
 }
 
-TLayout LayEverything(TNoFitStore& store, const std::atomic<bool>& stopped) {
+TLayout LayEverything(TNoFitStore& store, const std::function<bool()>& stopped) {
   const TProblem& problem = store.Problem();
   TNoFitLookup lookup(store);
   TLayout empty;
@@ -133,7 +134,7 @@ TLayout LayEverything(TNoFitStore& store, const std::atomic<bool>& stopped) {
   TLayout layout = CompleteLayout(lookup, empty, false, stopped);
 
   const auto differ = [](const TDemand& a, const TDemand& b) { return a.Priority != b.Priority; };
-  if (std::ranges::any_of(layout.Left, [](int left) { return left > 0; }) &&
+  if (HasItemsFor(problem, layout.Left) &&
       std::ranges::adjacent_find(problem.Demands, differ) != problem.Demands.end()) {
     TLayout ranked = CompleteLayout(lookup, empty, true, stopped);
     if (IsBetter(problem, ranked, layout)) return ranked;
@@ -143,17 +144,17 @@ TLayout LayEverything(TNoFitStore& store, const std::atomic<bool>& stopped) {
 
 }  // namespace
 
-TLayout CompleteLayout(TNoFitLookup& lookup, TLayout layout, bool by_priority, const std::atomic<bool>& stopped) {
+TLayout CompleteLayout(TNoFitLookup& lookup, TLayout layout, bool by_priority, const std::function<bool()>& stopped) {
   TLayoutBuilder builder(lookup, by_priority, stopped);
   for (int stock = 0; stock < std::ssize(lookup.Problem().Stocks); ++stock) {
-    if (std::ranges::all_of(layout.Left, [](int left) { return left == 0; })) break;
+    if (!HasItemsFor(lookup.Problem(), layout.Left)) break;
     builder.UseStock(stock, layout);
   }
   std::ranges::stable_sort(layout.Sheets, {}, &TSheet::Stock);
   return layout;
 }
 
-TLayout MakeFirstLayout(TNoFitStore& store, int threads, const std::atomic<bool>& stopped) {
+TLayout MakeFirstLayout(TNoFitStore& store, int threads, const std::function<bool()>& stopped) {
   const std::vector<int> poses = PosesAhead(store.Problem());
   std::atomic<std::size_t> next{0};
   std::atomic<bool> done{false};

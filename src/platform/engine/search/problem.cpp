@@ -57,6 +57,10 @@ int SheetCount(const TLayout& layout) {
   return count;
 }
 
+bool HasItemsFor(const TProblem& problem, const std::vector<int>& amounts) {
+  return std::ranges::any_of(problem.Items, [&](const TItem& item) { return amounts[item.Demand] >= item.Count; });
+}
+
 bool IsBetter(const TProblem& problem, const TLayout& layout, const TLayout& other) {
   std::map<int, double, std::greater<>> more_left;
   for (std::size_t i = 0; i < problem.Demands.size(); ++i) {

@@ -20,7 +20,8 @@ struct TBody {
 struct TPose {
   int Body = 0;
   double Angle = 0;
-  TRect2D Box;  ///< Of the true contours.
+  TRect2D Box;        ///< Of the true contours.
+  TPoint2D Centroid;  ///< Of the outline; the origin for a body of several outlines.
 };
 
 /// Something of which a number is wanted.
@@ -85,7 +86,7 @@ struct TSheet {
   int Repeats = 1;  ///< How many of the stock's sheets are laid out like this.
   std::vector<TPiece> Pieces;
 
-  bool operator==(const TSheet&) const = default;
+  [[nodiscard]] bool HasLayoutOf(const TSheet& other) const { return Stock == other.Stock && Pieces == other.Pieces; }
 };
 
 struct TLayout {
@@ -97,6 +98,8 @@ struct TLayout {
 [[nodiscard]] double UsedLength(const TProblem& problem, const TSheet& sheet);
 
 [[nodiscard]] int SheetCount(const TLayout& layout);
+/// Whether any of those amounts of the demands is of something that fits a stock.
+[[nodiscard]] bool HasItemsFor(const TProblem& problem, const std::vector<int>& amounts);
 
 /// Less area left over, priority by priority; then fewer sheets; then a shorter last sheet.
 [[nodiscard]] bool IsBetter(const TProblem& problem, const TLayout& layout, const TLayout& other);

@@ -18,7 +18,7 @@ constexpr int kMostDescentSteps = 8;
 constexpr double kLongestSlide = 20;
 /// Overlap has to fall to this share of the least so far to count as progress.
 constexpr double kProgress = 0.98;
-constexpr int kMovesBetweenChecks = 64;
+
 /// A sample that costs this many times the best place so far is not refined.
 constexpr double kHopeless = 3;
 constexpr double kNoBound = 1e300;
@@ -63,9 +63,9 @@ double TSeparator::Separate(const TStock& stock, const TRect2D& room, std::vecto
       if (FField.IsOverlapping(i)) overlapping.push_back(i);
     }
     FRandom.Shuffle(overlapping);
-    for (int i = 0; i < std::ssize(overlapping); ++i) {
-      if (i % kMovesBetweenChecks == 0 && give_up()) return least;
-      if (FField.IsOverlapping(overlapping[i])) MovePiece(overlapping[i]);
+    for (const int index : overlapping) {
+      if (give_up()) return least;
+      if (FField.IsOverlapping(index)) MovePiece(index);
     }
     if (const double overlap = FField.TotalOverlap(); overlap < least) {
       if (overlap < kProgress * least) idle = 0;

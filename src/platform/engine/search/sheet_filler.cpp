@@ -13,6 +13,8 @@ constexpr double kProbesPerPieceWidth = 8;
 constexpr double kMostEvenProbes = 200;
 /// How many of the first free places are settled and compared.
 constexpr std::size_t kPlacesTried = 3;
+/// Poses are compared by how far along a point lies that is this share of the way from the centroid to the far end.
+constexpr double kFarShare = 0.3;
 constexpr int kSettleRounds = 6;
 /// On a sheet of very many different items, a new one is tried only among this many of the latest.
 constexpr std::size_t kItemsInReach = 150;
@@ -34,15 +36,17 @@ TSheetFiller::TSheetFiller(TNoFitLookup& lookup, const TStock& stock, double exp
 
 std::optional<TPiece> TSheetFiller::Lay(int item, const std::vector<int>& poses) {
   std::optional<TPiece> best;
-  TPoint2D best_corner;
+  TPoint2D best_rank;
   for (const int pose : poses) {
     const std::optional<TPoint2D> place = FindPlace(pose);
     if (!place) continue;
     const TRect2D box = FStock.ToFlow(FProblem.Poses[pose].Box).Translated(*place);
-    const int order = CompareValue(box.XMax, best_corner.X);
-    if (!best || order < 0 || (order == 0 && box.YMin < best_corner.Y - kCoincidence)) {
+    const double centroid = place->X + FProblem.Poses[pose].Centroid.DotMul(FStock.Along);
+    const double reach = std::lerp(centroid, box.XMax, kFarShare);
+    const int order = CompareValue(reach, best_rank.X);
+    if (!best || order < 0 || (order == 0 && box.YMin < best_rank.Y - kCoincidence)) {
       best = {item, pose, ToSheet(*place)};
-      best_corner = {box.XMax, box.YMin};
+      best_rank = {reach, box.YMin};
     }
   }
   if (best) Add(*best);

@@ -13,6 +13,8 @@ constexpr int kExploringPatience = 200;
 constexpr double kFirstTighteningCut = 0.002;
 constexpr double kLastTighteningCut = 0.00005;
 constexpr int kTighteningPatience = 100;
+/// On a sheet of more pieces the cuts are thinner, or they would take out whole pieces.
+constexpr double kManyPieces = 100;
 constexpr double kPoolBias = 3;
 constexpr double kSwapChance = 1;
 constexpr int kMostInPool = 50;
@@ -43,6 +45,7 @@ TShortening::TShortening(const TProblem& problem, const TSheet& sheet, TProgress
       FProgress(std::move(progress)),
       FFound(std::move(found)),
       FLeastLength(LeastLength(problem, sheet)),
+      FCutScale(std::sqrt(std::min(kManyPieces / static_cast<double>(sheet.Pieces.size()), 1.0))),
       FBest(sheet.Pieces),
       FBestLength(UsedLength(problem, sheet)) {}
 
@@ -58,8 +61,8 @@ bool TShortening::IsAtBound() const {
 
 void TShortening::Explore(TSeparator& separator, TRandom& random) {
   const TRecord start = Best();
-  const double length =
-      std::max(start.Length * (1 - Glide(kFirstCut, kLastCut, FProgress() / kExploringShare)), FLeastLength);
+  const double length = std::max(
+      start.Length * (1 - FCutScale * Glide(kFirstCut, kLastCut, FProgress() / kExploringShare)), FLeastLength);
   const auto give_up = [&] { return FProgress() >= kExploringShare || FBestLength <= length + kCoincidence; };
   std::vector<TPiece> pieces = Squeezed(start, length, random);
   std::vector<std::pair<double, std::vector<TPiece>>> pool;
@@ -77,8 +80,8 @@ void TShortening::Explore(TSeparator& separator, TRandom& random) {
 
 void TShortening::Tighten(TSeparator& separator, TRandom& random) {
   const TRecord start = Best();
-  const double cut =
-      Glide(kFirstTighteningCut, kLastTighteningCut, (FProgress() - kExploringShare) / (1 - kExploringShare));
+  const double cut = FCutScale * Glide(kFirstTighteningCut, kLastTighteningCut,
+                                       (FProgress() - kExploringShare) / (1 - kExploringShare));
   const double length = std::max(start.Length * (1 - cut), FLeastLength);
   const auto give_up = [&] { return FProgress() >= 1 || FBestLength <= length + kCoincidence; };
   std::vector<TPiece> pieces = Squeezed(start, length, random);

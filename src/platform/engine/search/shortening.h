@@ -39,6 +39,7 @@ class TShortening {
   TProgress FProgress;
   TFound FFound;
   double FLeastLength;
+  double FCutScale;
   std::mutex FLock;
   std::vector<TPiece> FBest;
   std::atomic<double> FBestLength;
