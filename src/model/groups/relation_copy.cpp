@@ -30,10 +30,6 @@ std::vector<int> SortedPositions(const TWyxNestedGroup& members, const TPosition
   return found;
 }
 
-void CheckCorrespond(const TWyxNestedGroup& originals, const TWyxNestedGroup& copies) {
-  if (originals.size() != copies.size()) throw EListError("The two arrangements differ in their number of parts.");
-}
-
 void CopyPath(TGsPartGroupNode& from, TGsPartGroupNode& to, const TWyxNestedPart& original, const TWyxNestedPart& copy,
               bool mirrored) {
   const TMatrix2D transform = PlacementTransform(original, copy, mirrored);
@@ -65,6 +61,10 @@ void InsertGroupNode(TWyxNestedGroup members, TGsTopNode& order) {
 }
 
 }  // namespace
+
+void CheckCorrespond(const TWyxNestedGroup& originals, const TWyxNestedGroup& copies) {
+  if (originals.size() != copies.size()) throw EListError("The two arrangements differ in their number of parts.");
+}
 
 TMatrix2D PlacementTransform(const TWyxNestedPart& original, const TWyxNestedPart& copy, bool mirrored) {
   TMatrix2D transform = original.GetBlockTransformInv();

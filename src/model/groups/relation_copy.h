@@ -12,6 +12,9 @@ class TWyxNestResult;
 // Copying what is known of one arrangement onto an identical one. `originals` and `copies` correspond by position;
 // lists of unequal length throw `EListError`.
 
+/// Throws that error.
+void CheckCorrespond(const TWyxNestedGroup& originals, const TWyxNestedGroup& copies);
+
 /// What carries the original placement onto its copy. With `mirrored` the copy places the twin of the original's part.
 [[nodiscard]] TMatrix2D PlacementTransform(const TWyxNestedPart& original, const TWyxNestedPart& copy, bool mirrored);
 

@@ -6,6 +6,7 @@
 
 #include "cutups/cutoff_region.h"
 #include "cutups/remnant_plate.h"
+#include "cutups/special_cutup_manager.h"
 #include "model/document/nest_document.h"
 #include "model/groups/part_group_node.h"
 #include "model/paths/nest_memento.h"
@@ -35,7 +36,10 @@ bool IsMadeBySpecialCutup(const TWyxShape& shape) {
 
 }  // namespace
 
-TWyxNestResult::TWyxNestResult() : FHashID(GetLogUID()) { SetHomeRefType(CADConfig().HomeRefType | kHomeFromConfig); }
+TWyxNestResult::TWyxNestResult()
+    : FHashID(GetLogUID()), FSpecialCutupManager(std::make_unique<TSpecialCutupManager>(*this)) {
+  SetHomeRefType(CADConfig().HomeRefType | kHomeFromConfig);
+}
 
 TWyxNestResult::~TWyxNestResult() {
   if (TNestEngine* engine = GetNestEngine()) {
@@ -112,6 +116,7 @@ void TWyxNestResult::Restore() {
 }
 
 void TWyxNestResult::Reset() {
+  FSpecialCutupManager->Clear();
   FNestMemento.reset();
   FRemnantPlateManager->Clear();
   SetCutoffLineManager(std::make_unique<TCutoffLineManager>());
@@ -159,6 +164,7 @@ void TWyxNestResult::ShapeAdded(TWyxShape& shape) {
     placement->AddPartsToEngine();
     placement->PlaceParts();
   }
+  FSpecialCutupManager->ShapeCameOrWent(shape);
   TWyxTask::ShapeAdded(shape);
 }
 
@@ -175,11 +181,13 @@ void TWyxNestResult::ShapeRemoved(TWyxShape& shape) {
       placement->ReturnParts();
     }
   }
+  FSpecialCutupManager->ShapeCameOrWent(shape);
   TWyxTask::ShapeRemoved(shape);
 }
 
 void TWyxNestResult::ShapeChanged(TWyxShape& shape, TShapeChange change) {
   RefreshUtilization();
+  FSpecialCutupManager->ShapeChanged(shape, change);
   TWyxTask::ShapeChanged(shape, change);
 }
 

@@ -21,6 +21,7 @@ class TCutoffLineManager;
 class TGsPartGroupInPathEditNode;
 class TNestResultNestMemento;
 class TRemnantPlateManager;
+class TSpecialCutupManager;
 
 /// The layer onto which the host last put the parts' texts. Every change of the placed parts sets it back.
 enum TNestDealWithTextStyle : std::uint8_t { ntsNull = 0, ntsLayer0 = 1, ntsLayer15 = 2 };
@@ -84,6 +85,7 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   [[nodiscard]] bool GetIsEmpty() const;
   [[nodiscard]] TCoedgeRelationRecorder& GetCoedgeRelation() { return FCoedgeRelationRecorder; }
   [[nodiscard]] const TCoedgeRelationRecorder& GetCoedgeRelation() const { return FCoedgeRelationRecorder; }
+  [[nodiscard]] TSpecialCutupManager& GetSpecialCutupManager() const { return *FSpecialCutupManager; }
 
   /// Whether a live part, or the path of its group, has a lead that crosses its curve or lies in the material.
   [[nodiscard]] bool GetIllegalLeadline() const;
@@ -234,6 +236,7 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   TCoedgeRelationRecorder FCoedgeRelationRecorder;
   std::int64_t FHashID;
   std::unordered_map<std::int64_t, TPlaced> FNestedPartIdDict;
+  std::unique_ptr<TSpecialCutupManager> FSpecialCutupManager;
   std::unique_ptr<TNestResultNestMemento> FNestMemento;
   std::shared_ptr<TRemnantPlateManager> FRemnantPlateManager;
   std::unique_ptr<TCutoffLineManager> FCutoffLineManager;

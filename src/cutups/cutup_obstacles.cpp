@@ -1,0 +1,104 @@
+#include "cutups/cutup_obstacles.h"
+
+#include <numeric>
+
+#include "cutups/cutup_contour.h"
+#include "model/sheets/nested_group_parts.h"
+
+namespace sheetnest {
+namespace {
+
+constexpr double kSearchTolerance = 0.0001;
+/// A stroke no deeper in a part than this only touches it.
+constexpr double kTouchDepth = 0.001;
+
+/// The material of a part as it is drawn.
+class TMaterial {
+ public:
+  explicit TMaterial(const TWyxInsert& part) : FContours(CutContoursOf(part)) {
+    const TWyxBlock* block = part.GetRefBlock();
+    if (const TWyxCurve* outline = block ? block->GetOuterContour() : nullptr) {
+      FOutline = outline->GetPath();
+      FOutline.Transform(part.GetBlockTransform());
+    }
+  }
+
+  [[nodiscard]] bool IsEnteredBy(const TLABPolyline& stroke) const {
+    std::vector<double> stops{0, stroke.EndParam()};
+    const TRect2D box = stroke.GetBound();
+    for (const TWyxCurve* contour : FContours) {
+      if (!contour->GetBoundBox().IntersectWith(box, kTouchDepth)) continue;
+      for (const TIntersectPoint2D& hit : stroke.Intersect(contour->GetPath())) stops.push_back(hit.Param1);
+    }
+    std::ranges::sort(stops);
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+      if (Holds(stroke.EvalPoint(std::midpoint(stops[i - 1], stops[i])))) return true;
+    }
+    return false;
+  }
+
+ private:
+  [[nodiscard]] bool Holds(TPoint2D point) const {
+    if (!FOutline.empty() && FOutline.RelationWithPoint(point, kTouchDepth) != TPointRelation::Inside) return false;
+    bool inside = !FOutline.empty();
+    for (const TWyxCurve* contour : FContours) {
+      if (!FOutline.empty() && contour->GetKind() == kOutlineKind) continue;
+      if (contour->IsOn(point, kTouchDepth)) return false;
+      if (contour->IsIn(point)) inside = !inside;
+    }
+    return inside;
+  }
+
+  std::vector<TWyxCurve*> FContours;
+  TGeLoop FOutline;
+};
+
+}  // namespace
+
+TCutupObstacles::TCutupObstacles(const TWyxShapes& shapes) {
+  for (TWyxShape* shape : shapes.Live()) Put(*shape);
+}
+
+void TCutupObstacles::Put(TWyxShape& shape) {
+  Remove(shape);
+  const TRect2D box = shape.GetBoundBox();
+  if (!box.IsValid() || !(As<TWyxInsert>(shape) || As<TWyxCurve>(shape))) return;
+  FTree.Insert(Share(shape), box);
+  FBoxes.emplace(&shape, box);
+}
+
+TRect2D TCutupObstacles::Remove(TWyxShape& shape) {
+  const auto entry = FBoxes.extract(&shape);
+  if (!entry) return {};
+  FTree.Remove(Share(shape));
+  return entry.mapped();
+}
+
+std::vector<TWyxInsert*> TCutupObstacles::PartsNear(const TRect2D& box) const {
+  std::vector<TWyxInsert*> parts;
+  for (const auto& shape : FTree.Search(box, kSearchTolerance)) {
+    if (const auto* item = As<TWyxNestedGroupParts>(shape)) {
+      for (const auto& member : item->GetGroup()) parts.push_back(member.get());
+    } else if (auto* part = As<TWyxInsert>(shape)) {
+      parts.push_back(part);
+    }
+  }
+  return parts;
+}
+
+std::vector<TWyxCurve*> TCutupObstacles::CurvesNear(const TRect2D& box) const {
+  std::vector<TWyxCurve*> curves;
+  for (const auto& shape : FTree.Search(box, kSearchTolerance)) {
+    if (auto* curve = As<TWyxCurve>(shape)) curves.push_back(curve);
+  }
+  return curves;
+}
+
+bool TCutupObstacles::EnterAPart(const TLABPolylineList& strokes) const {
+  return std::ranges::any_of(strokes, [this](const TLABPolyline& stroke) {
+    return std::ranges::any_of(PartsNear(stroke.GetBound()),
+                               [&stroke](const TWyxInsert* part) { return TMaterial(*part).IsEnteredBy(stroke); });
+  });
+}
+
+}  // namespace sheetnest

@@ -1,0 +1,92 @@
+#include "cutups/special_cutup_path.h"
+#include "model/paths/nest_memento.h"
+#include "model/paths/path_edit_node.h"
+#include "model/sheets/nest_result.h"
+#include "platform/kernel/simple_curves.h"
+
+namespace sheetnest {
+namespace {
+
+void MoveLine(TWyxLine& line, const TLine2D& place) {
+  if (line.GetLine() != place) line.SetLine(place);
+}
+
+}  // namespace
+
+TWyxLine* TSpecialCutupPath::SheetLineAt(int end) const {
+  auto* line = As<TWyxLine>(FEnds[end].Position.FPath);
+  return FSpecialCutupParam.LineType == ltOneCutLine ? nullptr : line;
+}
+
+void TSpecialCutupPath::SetLineAt(int end, const TLine2D& line) {
+  if (!SheetLineAt(end)) FEnds[end].Position.FPath = New<TWyxLine>(line);
+  auto& curve = Cast<TWyxLine>(FEnds[end].Position.FPath);
+  MoveLine(curve, line);
+  curve.SetIsSpecialCutup(true);
+  curve.SetlayerName(kPlateCutUpLayer);
+  curve.SetCutOffType(kEndsOnEdge);
+  if (const auto& contour = FEnds[1 - end].Position.FCurve) curve.SetChannelPort(contour->GetChannelPort());
+}
+
+void TSpecialCutupPath::AddCutupLine() {
+  const bool were_shown = std::exchange(FLinesShown, IsCut());
+  for (int i = 0; FNestResult && i < 2; ++i) {
+    TWyxLine* line = SheetLineAt(i);
+    if (!line) continue;
+    if (!FLinesShown) {
+      CheckEraseInPathEdit(i);
+      continue;
+    }
+    // A line that the user has erased stays so.
+    if (!were_shown) line->Restore();
+    if (!FNestResult->GetShapes().Contains(*line)) PutOnSheet(*line, FEnds[1 - i].Position.FPart.Get());
+    AddNewCutupInPathEdit(i);
+  }
+}
+
+void TSpecialCutupPath::PutOnSheet(TWyxLine& line, const TWyxInsert* after) const {
+  FNestResult->GetShapes().Add(Share(line));
+  // The line's own node counts in nest mode only.
+  const TNestResultNestMemento* memento = FNestResult->GetNestMemento();
+  if (const TWyxInsert* original = memento ? memento->CheckOriPartByNewPart(after) : nullptr) after = original;
+  TGsTopNode& order = FNestResult->GetTopNode();
+  const TGsNode* node = after ? after->GetNode() : nullptr;
+  if (node && node->GetParent() == &order) order.MoveAfter(*line.GetNode(), node);
+}
+
+void TSpecialCutupPath::SetPathEdit(TGsPartGroupInPathEditNode* node) {
+  if (node != FCurrPathEditNode.Get()) FEditCutupShapes = {};
+  FCurrPathEditNode = node;
+  AddCutupLine();
+}
+
+void TSpecialCutupPath::AddNewCutupInPathEdit(int end) {
+  const TNestResultNestMemento* memento = FCurrPathEditNode ? FCurrPathEditNode->GetNestMemento() : nullptr;
+  if (!memento) return;
+  TWyxLine& line = *SheetLineAt(end);
+  TLink<TWyxShape>& clone = FEditCutupShapes[end];
+  if (!clone) clone = memento->CheckAndGetNewCutup(&line);
+  if (!clone && line.IsLive()) clone = FCurrPathEditNode->AddSpecialCutupPath(line).get();
+  line.Erase();
+  if (auto* stand_in = As<TWyxLine>(clone.Get())) MoveLine(*stand_in, line.GetLine());
+}
+
+void TSpecialCutupPath::CheckEraseInPathEdit(int end) {
+  TWyxLine& line = *SheetLineAt(end);
+  line.Erase();
+  TWyxShape* clone = std::exchange(FEditCutupShapes[end], {}).Get();
+  const TNestResultNestMemento* memento = FCurrPathEditNode ? FCurrPathEditNode->GetNestMemento() : nullptr;
+  if (!memento) return;
+  if (!clone) clone = memento->CheckAndGetNewCutup(&line);
+  if (clone) FCurrPathEditNode->RemoveCutup(*clone);
+}
+
+TWyxShapeList TSpecialCutupPath::GetPathEditLines() const {
+  TWyxShapeList lines;
+  for (const TLink<TWyxShape>& clone : FEditCutupShapes) {
+    if (clone && clone->IsLive() && clone->GetNode() == FCurrPathEditNode.Get()) lines.push_back(Share(clone.Get()));
+  }
+  return lines;
+}
+
+}  // namespace sheetnest
