@@ -318,6 +318,9 @@ TEST_F(NestingRules, EqualPartsShareTheirStraightEdgesUnlessTheyForbidIt) {
     EXPECT_EQ(placement->GetNode()->GetIsCommon(), shares);
     EXPECT_EQ(OnlySheet().GetCoedgeRelation().GetOriCoedgeRelation(*placement).empty(), !shares);
   }
+  TVPolyline2DList cuts;
+  for (const TLABPolyline& path : OnlySheet().CalcCutPaths()) cuts.push_back(path.Sample(0.01));
+  EXPECT_NEAR(TGeosShape::Lines(cuts).Length(), TGeosShape::Lines(cuts).UnionLength(), 0.01) << "cut twice";
 }
 
 TEST_F(NestingRules, ThousandsOfPartsComeOutAsOneSheet) {
