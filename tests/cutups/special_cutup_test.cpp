@@ -1,0 +1,497 @@
+#include "cutups/contour_splice.h"
+#include "cutups/cutup_contour.h"
+#include "cutups/cutup_generator.h"
+#include "cutups/special_cutup_manager.h"
+#include "model/groups/cutup_relation_copy.h"
+#include "model/paths/path_edit_node.h"
+#include "model/sheet_fixture.h"
+#include "support/nesting_job.h"
+
+namespace sheetnest {
+namespace {
+
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::UnorderedElementsAreArray;
+
+constexpr double kSampling = 0.002;
+constexpr double kSlack = 0.02;
+
+struct TKind {
+  const char* Name;
+  TLineType LineType;
+  bool ToPlate;
+  double Overcut = 0;
+
+  [[nodiscard]] TSpecialCutupParam Param() const { return {.LineType = LineType, .CutupLength = Overcut}; }
+};
+
+void PrintTo(const TKind& kind, std::ostream* out) { *out << kind.Name; }
+
+constexpr TKind kTwoCircles{"TwoCircles", ltArc, false};
+constexpr TKind kCircleToPlate{"CircleToPlate", ltArc, true};
+constexpr TKind kTwoLines{"TwoLines", ltTwoCutLine, false};
+constexpr TKind kBorrowEdge{"BorrowEdge", ltBorrowEdgePierce, false};
+constexpr TKind kKinds[] = {kTwoCircles,
+                            kCircleToPlate,
+                            kTwoLines,
+                            {"TwoLinesWithOvercut", ltTwoCutLine, false, 2},
+                            {"TwoLinesToPlate", ltTwoCutLine, true},
+                            {"OneLine", ltOneCutLine, false},
+                            {"OneLineToPlate", ltOneCutLine, true},
+                            {"OneLineToPlateWithOvercut", ltOneCutLine, true, 2},
+                            kBorrowEdge,
+                            {"BorrowEdgeAtPlate", ltBorrowEdgePierce, true}};
+
+TVPolyline2DList Strokes(TWyxNestResult& sheet) {
+  TVPolyline2DList strokes;
+  for (const TLABPolyline& path : sheet.CalcCutPaths()) strokes.push_back(path.Sample(kSampling));
+  return strokes;
+}
+
+TGeosShape Cuts(TWyxNestResult& sheet) { return TGeosShape::Lines(Strokes(sheet)); }
+
+/// Picks the two points; a null part is the plate. Null when no cut-up is possible.
+TSpecialCutupPath* AddCutup(TWyxNestResult& sheet, const TSpecialCutupParam& param, const TLine2D& line,
+                            TWyxInsert* first, TWyxInsert* second) {
+  const auto curve_at = [&sheet](TWyxInsert* part, TPoint2D point) {
+    return part ? GetNearestPartCurve(*part, point) : As<TWyxCurve>(sheet.GetPlateShape());
+  };
+  TNewSpecialCutup generator(param, sheet, sheet.GetPlateShapeList());
+  if (!generator.CheckLineLegalByPart(line, {first, second},
+                                      {curve_at(first, line.StartPoint), curve_at(second, line.EndPoint)})) {
+    return nullptr;
+  }
+  TSpecialCutupPath& path = sheet.GetSpecialCutupManager().AddSpecialCutupPath(generator);
+  // A part that is entered from the scrap has to begin its cut there.
+  for (const auto& [position, shape] : path.GetEnds()) {
+    const bool is_entered = param.LineType == ltBorrowEdgePierce && (position.FIsAfterOrder || shape);
+    if (is_entered) position.FCurve->SetStartPos(position.FPoint);
+  }
+  return &path;
+}
+
+/// Whether unbroken cuts lead from the cut-up's first end to its second, or to the plate's edge.
+bool Chops(TWyxNestResult& sheet, const TSpecialCutupPath& path) {
+  std::vector<TGeosShape> open;
+  for (const TVPolyline2D& stroke : Strokes(sheet)) open.push_back(TGeosShape::Line(stroke));
+  const TGeosShape goal = path.GetEndPosPath().FPart ? TGeosShape::Point(path.GetEndPosPath().FPoint)
+                                                     : TGeosShape::Line(TVPolyline2D::FromRect(sheet.GetPlateRect()));
+  std::vector reached{TGeosShape::Point(path.GetStartPosPath().FPoint)};
+  while (!reached.empty()) {
+    const TGeosShape stroke = reached.back();
+    reached.pop_back();
+    if (stroke.Distance(goal) < kSlack) return true;
+    const auto met = std::ranges::partition(open, [&](const auto& other) { return other.Distance(stroke) > kSlack; });
+    reached.insert(reached.end(), met.begin(), met.end());
+    open.erase(met.begin(), met.end());
+  }
+  return false;
+}
+
+void ExpectSoundCuts(TWyxNestResult& sheet) {
+  const TGeosShape cuts = Cuts(sheet);
+  for (const TWyxNestedPart* part : sheet.GetNestedParts()) {
+    EXPECT_EQ(cuts.Intersection(MaterialOf(*part).Buffer(-kSlack)).Length(), 0) << "a cut enters a part";
+  }
+  // Each stroke that a part cuts by itself is still cut.
+  const TLABPolylineList paths = sheet.CalcCutPaths();
+  for (const TWyxNestedPart* part : sheet.GetNestedParts()) {
+    TVPolyline2DList near;
+    for (const TLABPolyline& path : paths) {
+      if (path.GetBound().IntersectWith(part->GetBoundBox(), 1)) near.push_back(path.Sample(kSampling));
+    }
+    TGeoGeometry own;
+    part->Draw(own, true);
+    const TGeosShape kerf = TGeosShape::Lines(near).Buffer(kSlack);
+    for (const TLABPolyline& stroke : own.Paths) {
+      EXPECT_TRUE(kerf.Covers(TGeosShape::Line(stroke.Sample(kSampling)))) << "a contour is not cut";
+    }
+  }
+}
+
+/// Notes the path generator before the sheet's fixture takes it away.
+struct TRegisteredGenerator {
+  std::shared_ptr<INestGroupPathGenerator> registered = AppSys().Supports<INestGroupPathGenerator>();
+};
+
+/// Two parts in a row, 30 from each other and from the plate's left edge.
+class SpecialCutup : public TRegisteredGenerator, public TSheetFixture {
+ protected:
+  TSpecialCutupPath* Add(const TKind& kind) {
+    return kind.ToPlate ? AddCutup(sheet, kind.Param(), {{30, 65}, {0, 65}}, left.get(), nullptr)
+                        : AddCutup(sheet, kind.Param(), {{130, 65}, {160, 65}}, left.get(), right.get());
+  }
+
+  std::shared_ptr<TWyxNestedPart> left = Place(30, 40);
+  std::shared_ptr<TWyxNestedPart> right = Place(160, 40);
+  TSpecialCutupManager& manager = sheet.GetSpecialCutupManager();
+  const std::vector<std::string> plain = DescribeCuts(sheet);
+};
+
+class SpecialCutupKind : public SpecialCutup, public testing::WithParamInterface<TKind> {
+ protected:
+  void SetUp() override {
+    path = Add(GetParam());
+    ASSERT_NE(path, nullptr);
+    cuts = DescribeCuts(sheet);
+    ASSERT_NE(cuts, plain);
+  }
+
+  static TWyxNestResult& SheetOf(TCADNestDocument& job) { return *TNestingJob(Share(job)).Sheets().front(); }
+
+  TSpecialCutupPath* path = nullptr;
+  std::vector<std::string> cuts;
+};
+
+INSTANTIATE_TEST_SUITE_P(, SpecialCutupKind, testing::ValuesIn(kKinds), [](const auto& run) { return run.param.Name; });
+
+TEST_P(SpecialCutupKind, ChopsTheScrapWhicheverWayTheContoursRun) {
+  for (TWyxNestedPart* reversed : {left.get(), right.get(), left.get(), right.get()}) {
+    reversed->ReverseDir();
+    ExpectSoundCuts(sheet);
+    EXPECT_TRUE(Chops(sheet, *path));
+  }
+  CADConfig().Coedge.SetBool("SpecialCutupPath", true);
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+}
+
+TEST_P(SpecialCutupKind, KeepsTheContoursTechnology) {
+  for (const auto& placement : {left, right}) {
+    TWyxCurve& contour = *CutContoursOf(*placement).front();
+    contour.SetToolCompensation(0.2, 0, kCompensateByFill);
+    contour.AddMicroConnect(contour.ParamOfPoint(placement->GetBoundBox().YMaxCenter()), 1);
+    if (GetParam().LineType == ltBorrowEdgePierce) continue;
+    contour.SetStartPos(placement->GetBoundBox().YMinCenter());
+    contour.SetLeadIn({kLineLead, 4, kPi / 2});
+  }
+  ExpectSoundCuts(sheet);
+  EXPECT_TRUE(Chops(sheet, *path));
+  EXPECT_GT(Cuts(sheet).Distance(TGeosShape::Point({79.5, 90.2})), 0.4) << "the joint is cut through";
+}
+
+TEST_P(SpecialCutupKind, FollowsItsPart) {
+  left->TranslateBy({-4, 7});
+  EXPECT_THAT(path->GetStartPosPath().FPoint, IsPoint(TPoint2D{GetParam().ToPlate ? 26.0 : 126.0, 72}));
+  ExpectSoundCuts(sheet);
+  EXPECT_TRUE(Chops(sheet, *path));
+
+  left->TranslateBy({600, 300});
+  EXPECT_NEAR(Cuts(sheet).Length(), 600, kSlack) << "too far away to be joined";
+  left->TranslateBy({-596, -307});
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+
+  left->Erase();
+  EXPECT_NEAR(Cuts(sheet).Length(), 300, kSlack);
+  left->Restore();
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+
+  left->Erase();
+  ASSERT_THAT(manager.EraseCutupPath(), testing::ElementsAre(path));
+  left->Restore();
+  EXPECT_NEAR(Cuts(sheet).Length(), 600, kSlack);
+  manager.RestoreOnePath(*path);
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+
+  sheet.GetShapes().Remove(*left);
+  left.reset();
+  EXPECT_NEAR(Cuts(sheet).Length(), 300, kSlack);
+}
+
+TEST_P(SpecialCutupKind, GivesWayToAPartThatIsLaidOverIt) {
+  const auto intruder = sheet.PlacePart(AddRectPart(*document, 20, 80), 0, {GetParam().ToPlate ? 5.0 : 135.0, 25});
+  EXPECT_TRUE(path->IsBlocked());
+  ExpectSoundCuts(sheet);
+  intruder->Erase();
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+}
+
+TEST_P(SpecialCutupKind, SurvivesSavingAndTheSwitchOfModes) {
+  auto job = document;
+  for (int round = 0; round < 2; ++round) {
+    job = JobFromXml(JobToXml(*job));
+    EXPECT_EQ(DescribeCuts(SheetOf(*job)), cuts);
+    SheetOf(*job).NestToPathEditMode();
+    EXPECT_THAT(DescribeCuts(SheetOf(*job)), UnorderedElementsAreArray(cuts));
+    job = JobFromXml(JobToXml(*job));
+    EXPECT_THAT(DescribeCuts(SheetOf(*job)), UnorderedElementsAreArray(cuts));
+    SheetOf(*job).PathEditToNestMode();
+    EXPECT_EQ(DescribeCuts(SheetOf(*job)), cuts);
+    EXPECT_THAT(SheetOf(*job).GetSpecialCutupManager().GetAllPathsWithErased(), SizeIs(1));
+  }
+}
+
+TEST_P(SpecialCutupKind, IsErasedAndRestoredInEitherMode) {
+  sheet.NestToPathEditMode();
+  // An edited path is not worked out anew.
+  static_cast<void>(TGsPartGroupInPathEditNode::GetPartGroupInPathEditNode(sheet.GetTopNode())->GetPath());
+  const auto loaded = JobFromXml(JobToXml(*document));
+  for (TWyxNestResult* edited : {&sheet, &SheetOf(*loaded)}) {
+    TSpecialCutupManager& cutups = edited->GetSpecialCutupManager();
+    const bool is_borrow_edge = GetParam().LineType == ltBorrowEdgePierce;
+    EXPECT_THAT(cutups.EraseAll(false, !is_borrow_edge), IsEmpty());
+    EXPECT_THAT(cutups.EraseAll(true, is_borrow_edge), IsEmpty());
+    ASSERT_THAT(cutups.EraseAll(false, is_borrow_edge), SizeIs(1));
+    EXPECT_NEAR(Cuts(*edited).Length(), 600, kSlack);
+    edited->PathEditToNestMode();
+    EXPECT_NEAR(Cuts(*edited).Length(), 600, kSlack);
+    edited->NestToPathEditMode();
+    cutups.RestoreOnePath(cutups.GetCutupPath(0));
+    EXPECT_THAT(DescribeCuts(*edited), UnorderedElementsAreArray(cuts));
+    edited->PathEditToNestMode();
+    EXPECT_THAT(DescribeCuts(*edited), UnorderedElementsAreArray(cuts));
+  }
+}
+
+TEST_P(SpecialCutupKind, IsCutWithAGroup) {
+  TGsPartGroupNode& group = JoinIntoGroup({left, right});
+  EXPECT_THAT(DescribeCuts(sheet), UnorderedElementsAreArray(cuts));
+  TWyxShapeList group_path;
+  for (const auto& shape : group.GetConstPath()) group_path.push_back(CloneOf(*shape));
+  SaveAsWholeGroup(group, group_path);
+  sheet.NestToPathEditMode();
+  EXPECT_THAT(DescribeCuts(sheet), UnorderedElementsAreArray(cuts));
+}
+
+TEST_P(SpecialCutupKind, IsCutOnceInAGeneratedPath) {
+  const TScopedService<INestGroupPathGenerator> generator(registered);
+  const double length = Cuts(sheet).Length();
+  sheet.NestToPathEditMode();
+  EXPECT_NEAR(Cuts(sheet).Length(), length, kSlack);
+  ASSERT_TRUE(
+      sheet.GeneratePathByPathEdit(*TGsPartGroupInPathEditNode::GetPartGroupInPathEditNode(sheet.GetTopNode())));
+  EXPECT_NEAR(Cuts(sheet).Length(), length, kSlack);
+  ExpectSoundCuts(sheet);
+  path->Erase();
+  EXPECT_NEAR(Cuts(sheet).Length(), 600, kSlack);
+}
+
+TEST_P(SpecialCutupKind, ChopsANestedSheet) {
+  const auto job = New<TCADNestDocument>();
+  TWyxNestResult& nested = NestSampleSheet(*job);
+  const std::vector<TWyxNestedPart*> parts = nested.GetNestedParts();
+  TSpecialCutupPaths added;
+  // From the middle of each part's first edges to the nearest point of the next part, or of the plate.
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    for (std::size_t j = 0; j < (GetParam().ToPlate ? 1 : i) && added.size() < 6; ++j) {
+      TWyxNestedPart* other = GetParam().ToPlate ? nullptr : parts[j];
+      const bool is_taken = std::ranges::any_of(
+          added, [&](const auto* earlier) { return earlier->CheckPath(parts[i]) || earlier->CheckPath(other); });
+      const TGeLoop outline = parts[i]->GetOutline();
+      for (double param = 0.3; !is_taken && param < outline.EndParam(); param += 0.4) {
+        const TPoint2D from = outline.EvalPoint(param);
+        const TWyxCurve* curve = other ? GetNearestPartCurve(*other, from) : As<TWyxCurve>(nested.GetPlateShape());
+        const TLine2D line{from, curve->GetClosedPointTo(from).Point};
+        if (line.Length() < 8 || line.Length() > 50) continue;
+        if (TSpecialCutupPath* made = AddCutup(nested, GetParam().Param(), line, parts[i], other)) {
+          added.push_back(made);
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_GE(added.size(), 3U);
+  ExpectSoundCuts(nested);
+  for (const TSpecialCutupPath* made : added) EXPECT_TRUE(Chops(nested, *made));
+}
+
+TEST_F(SpecialCutup, TwoCirclesTakeTheSmallestRadiusAndCrossOnOneSide) {
+  const TSpecialCutupPath* path = Add(kTwoCircles);
+  ASSERT_NE(path, nullptr);
+  // The tries go in steps of 2 from radius 8, which overlaps too little.
+  EXPECT_EQ(As<TWyxCircle>(path->GetEnds()[0].Shape)->ToCircle2D(), (TCircle2D{{140, 65}, 10}));
+  const TGeosShape in_gap = Cuts(sheet).Intersection(TGeosShape::Polygon(TVPolyline2D::FromRect({136, 0, 154, 99})));
+  EXPECT_EQ(in_gap.Intersection(TGeosShape::Polygon(TVPolyline2D::FromRect({0, 0, 200, 65}))).Length() > 0,
+            in_gap.Intersection(TGeosShape::Polygon(TVPolyline2D::FromRect({0, 65, 200, 99}))).Length() == 0);
+  EXPECT_TRUE(path->CheckPointAt({140, 75.05}, 0.1));
+  EXPECT_FALSE(path->CheckPointAt({135, 65}, 0.1));
+}
+
+TEST_F(SpecialCutup, GoesIntoAHoleAndNotIntoItsPart) {
+  const auto frame = sheet.PlacePart(AddHoledPart(*document, 200, 200, {{{100, 100}, 80}}), 0, {300, 100});
+  const auto disc = sheet.PlacePart(AddDiscPart(*document, 50), 0, {350, 150});
+  disc->TranslateBy(TPoint2D{400, 200} - disc->GetBoundBox().Center());
+  const TSpecialCutupPath* circles = AddCutup(sheet, {}, {{480, 200}, {450, 200}}, frame.get(), disc.get());
+  const TSpecialCutupPath* lines =
+      AddCutup(sheet, kTwoLines.Param(), {{320, 200}, {350, 200}}, frame.get(), disc.get());
+  ASSERT_TRUE(circles && lines);
+  ExpectSoundCuts(sheet);
+  manager.EraseOnePath(manager.GetCutupPath(1));
+  EXPECT_TRUE(Chops(sheet, *circles));
+}
+
+TEST_F(SpecialCutup, KeepsThePocketsThatTheKerfPartsFromAContour) {
+  // A chamber behind a mouth that is narrower than the kerf.
+  const auto outline = MakeLoop({{0, 0},
+                                 {60, 0},
+                                 {60, 60},
+                                 {30.1, 60},
+                                 {30.1, 50},
+                                 {40, 50},
+                                 {40, 30},
+                                 {20, 30},
+                                 {20, 50},
+                                 {29.9, 50},
+                                 {29.9, 60},
+                                 {0, 60}});
+  const auto placement = sheet.PlacePart(AddPart(*document, {outline}), 0, {30, 200});
+  CutContoursOf(*placement).front()->SetToolCompensation(0.5, 0, kCompensateByFill);
+  ASSERT_NE(AddCutup(sheet, {}, {{29.5, 230}, {0, 230}}, placement.get(), nullptr), nullptr);
+  EXPECT_LT(Cuts(sheet).Distance(TGeosShape::Point({60, 230.5})), kSlack);
+  ExpectSoundCuts(sheet);
+}
+
+TEST_F(SpecialCutup, LeadsStayInTheScrapWhenTheCircleIsLargerThanItsPart) {
+  const auto small = sheet.PlacePart(AddRectPart(*document, 8, 8), 0, {60, 200});
+  CutContoursOf(*small).front()->SetLeadParam(0.5, {kLineLead, 3, kPi / 2}, {});
+  ASSERT_NE(AddCutup(sheet, {}, {{60, 204}, {0, 204}}, small.get(), nullptr), nullptr);
+  ExpectSoundCuts(sheet);
+}
+
+TEST_F(SpecialCutup, AnImpossibleOneIsRefused) {
+  const auto near = Place(160, 93);
+  const auto far = Place(290, 40);
+  const auto bent = sheet.PlacePart(AddLPart(*document, 100, 100, 20), 0, {30, 200});
+  const std::vector<std::string> before = DescribeCuts(sheet);
+  struct TCase {
+    const char* Why;
+    TSpecialCutupParam Param;
+    TLine2D Line;
+    TWyxInsert* First;
+    TWyxInsert* Second;
+  };
+  const TLine2D gap{{130, 65}, {160, 65}};
+  const TLine2D across{{130, 65}, {290, 65}};
+  for (const TCase& test : std::vector<TCase>{
+           {"too narrow", {}, {{200, 90}, {200, 93}}, right.get(), near.get()},
+           {"no cross width", {.FCrossWidth = 0}, gap, left.get(), right.get()},
+           {"off the contour", {}, {{131, 65}, {160, 65}}, left.get(), right.get()},
+           {"no part", {}, {{0, 10}, {10, 0}}, nullptr, nullptr},
+           {"an inner corner", {}, {{50, 220}, {50, 500}}, bent.get(), nullptr},
+           {"circles across a part", {}, across, left.get(), far.get()},
+           {"lines across a part", kTwoLines.Param(), across, left.get(), far.get()},
+           {"a line through its own part", {.LineType = ltOneCutLine}, {{130, 65}, {0, 65}}, left.get(), nullptr},
+           {"a pierce in the parts",
+            {.LineType = ltBorrowEdgePierce, .CircleRadius = 16},
+            gap,
+            left.get(),
+            right.get()},
+           {"no cutting order", kBorrowEdge.Param(), {{130, 260}, {50, 260}}, bent.get(), bent.get()}}) {
+    EXPECT_EQ(AddCutup(sheet, test.Param, test.Line, test.First, test.Second), nullptr) << test.Why;
+  }
+  EXPECT_EQ(DescribeCuts(sheet), before);
+}
+
+TEST_F(SpecialCutup, ACircleReachesARemnantLineAndKeepsClearOfOtherLines) {
+  const auto remnant = AddLooseLine(sheet, {290, 0}, {290, 500}, kRemnantLayer);
+  const auto is_possible = [&] {
+    TNewSpecialCutup generator({}, sheet, sheet.GetPlateShapeList());
+    return generator.CheckLineLegalByPart({{260, 65}, {290, 70}}, {right.get(), nullptr},
+                                          {CutContoursOf(*right).front(), remnant.get()}) &&
+           generator.GetSecondShape()->GetEndPoint() == TPoint2D{290, 70};
+  };
+  EXPECT_TRUE(is_possible());
+  AddLooseLine(sheet, {285, 0}, {285, 500});
+  EXPECT_FALSE(is_possible());
+}
+
+TEST_F(SpecialCutup, TheLaterPartBeginsInTheCircleThatTheEarlierOneOpens) {
+  TNewSpecialCutup::TCurveOrder order;
+  const TCrossCurves curves{CutContoursOf(*left).front(), CutContoursOf(*right).front()};
+  const auto generate = [&] {
+    return TNewSpecialCutup({}, sheet, {}, order, {{130, 65}, {160, 65}}, {140, 65}, curves, {left.get(), right.get()},
+                            true);
+  };
+  EXPECT_THROW(generate(), EListError);
+  order.Add(curves.first, 1);
+  order.Add(curves.second, 2);
+  manager.AddSpecialCutupPath(generate());
+  EXPECT_EQ(DescribeCuts(sheet), plain) << "the later part begins elsewhere";
+
+  const auto pierces = [this] {
+    std::vector<bool> found;
+    for (const auto& shape : PathsOf(sheet)) found.push_back(!shape->GetFastPierce());
+    return found;
+  };
+  curves.second->SetStartPos({160, 65});
+  EXPECT_THAT(pierces(), testing::ElementsAre(true, false, false, false, false, false, false));
+  curves.first->SetStartPos({130, 65});
+  EXPECT_THAT(pierces(), testing::ElementsAre(true, false, false, false, false));
+  EXPECT_THAT(PathsOf(sheet)[0].GetPathStart(), IsPoint(TPoint2D{139, 65}));
+
+  sheet.GetTopNode().MoveFirst(*right->GetNode());
+  CADConfig().Coedge.SetBool("SpecialCutupPath", true);
+  EXPECT_THAT(pierces(), testing::ElementsAre(true, true));
+}
+
+TEST_F(SpecialCutup, AVirtualEndIsCutOnThePartItself) {
+  // The left part as it will lie on the next feed of a coil.
+  const auto likeness = CloneOf(*left);
+  likeness->TranslateBy({260, 0});
+  TNewSpecialCutup::TCyclicParts parts;
+  TNewSpecialCutup::TPartOffsets offsets;
+  parts.Add(likeness.get(), left.get());
+  offsets.Add(likeness.get(), {-260, 0});
+  TNewSpecialCutup generator({}, sheet, sheet.GetPlateShapeList());
+  generator.SetCyClicSpecialParts(parts, offsets);
+  ASSERT_TRUE(generator.CheckLineLegalByPart({{260, 65}, {290, 65}}, {right.get(), likeness.get()},
+                                             {CutContoursOf(*right).front(), CutContoursOf(*likeness).front()}));
+  const TSpecialCutupPath& path = manager.AddSpecialCutupPath(generator);
+  EXPECT_EQ(path.GetEndPosPath().FPart.Get(), left.get());
+  EXPECT_EQ(path.GetIsVirtual(), 1);
+  EXPECT_THAT(path.GetEndPosPath().FPath->GetBoundBox(), IsBox(TRect2D{10, 55, 30, 75}));
+  ExpectSoundCuts(sheet);
+  EXPECT_EQ(DescribeCuts(*TNestingJob(JobFromXml(JobToXml(*document))).Sheets().front()), DescribeCuts(sheet));
+}
+
+TEST_F(SpecialCutup, OneThatIsMadeInPathEditModeIsThereInNestMode) {
+  sheet.NestToPathEditMode();
+  const auto original = std::exchange(left, Share(*sheet.GetNestedParts().front()));
+  ASSERT_NE(Add(kCircleToPlate), nullptr);
+  const std::vector<std::string> cuts = DescribeCuts(sheet);
+  sheet.PathEditToNestMode();
+  EXPECT_THAT(DescribeCuts(sheet), UnorderedElementsAreArray(cuts));
+  EXPECT_EQ(sheet.GetTopNode().PriorNode(*manager.GetCutupPath(0).GetEndPosPath().FPath->GetNode()),
+            original->GetNode());
+}
+
+TEST(ContourSplice, JoinedCurvesKeepTheirArcsAndJoints) {
+  const auto line = New<TWyxLine>(TPoint2D{0, 0}, TPoint2D{10, 0});
+  const auto arc = New<TWyxArc>(TArc2D::CreateCenter({10, 5}, {10, 0}, {10, 10}, true));
+  line->AddMicroConnect(0.2, 1);
+  const std::vector<std::shared_ptr<TWyxCurve>> forms{arc, CurveToLwPolyline(*arc), ArcOrLineToPolyBezier(*arc)};
+  for (const auto& form : forms) {
+    form->AddMicroConnect(form->ParamOfPoint({15, 5}), 2);
+    const auto joined = ConnectCurveWith(*line, *form);
+    EXPECT_EQ(As<TWyxPolyBezier>(joined) != nullptr, form == forms.back());
+    EXPECT_NEAR(joined->GetCurveLength(), 10 + 5 * kPi, kCoincidence);
+    ASSERT_THAT(joined->GetMiconList(), SizeIs(2));
+    EXPECT_THAT(joined->EvalPoint(joined->GetMiconList()[1].StartParam), IsPoint(TPoint2D{15, 5}));
+  }
+}
+
+TEST_F(SpecialCutup, AreCopiedToAnIdenticalArrangement) {
+  ASSERT_TRUE(Add(kTwoCircles) && Add(kCircleToPlate));
+  const TWyxNestedGroup originals({left, right});
+
+  TWyxNestResult& same = AddSheet(*document);
+  const TWyxNestedGroup copies({same.PlacePart(CloneOf(*left)), same.PlacePart(CloneOf(*right))});
+  const TWyxCurve& line = *manager.GetCutupPath(1).GetEndPosPath().FPath;
+  const auto line_copy = CloneOf(line);
+  same.GetShapes().Add(line_copy);
+  TCopySpecialCutupRelation::CopySpecialCutupWithNspf(originals, copies, same, {{&line, line_copy}});
+  EXPECT_THAT(DescribeCuts(same), UnorderedElementsAreArray(DescribeCuts(sheet)));
+
+  TWyxNestResult& other = AddSheet(*document);
+  const TWyxNestedGroup turned({other.PlacePart(part, kPi / 2, {300, 30}), other.PlacePart(part, kPi / 2, {300, 160})});
+  TCopySpecialCutupRelation::CopySpecialCutup(originals, turned, other, true);
+  const TSpecialCutupPaths copied = other.GetSpecialCutupManager().GetAllSpecialCutupPaths();
+  ASSERT_THAT(copied, SizeIs(1));
+  EXPECT_THAT(copied[0]->GetStartPosPath().FPoint, IsPoint(TPoint2D{275, 130}));
+  EXPECT_TRUE(Chops(other, *copied[0]));
+  ExpectSoundCuts(other);
+}
+
+}  // namespace
+}  // namespace sheetnest
