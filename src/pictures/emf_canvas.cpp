@@ -14,6 +14,12 @@ constexpr int kLabelFontSize = 9;
 /// What a shape must have to spare around its label, in pixels.
 constexpr TTextExtent kLabelRoom{16, 8};
 
+/// A host knows only the parts of the table, so a mirrored twin has the text of the part that it mirrors.
+std::string TextOfPart(const TEmfFileConfig& config, const TWyxNestPart& part) {
+  const std::string text = config.GetStr(part.GetUUID());
+  return text.empty() && part.GetOrigin() ? config.GetStr(part.GetOrigin()->GetUUID()) : text;
+}
+
 /// The largest whole height up to `most` at which the text is narrower and lower than the box; 1 when there is none.
 int FittingHeight(TWyxText& text, const TRect2D& box, int most) {
   int least = 1;
@@ -96,7 +102,7 @@ void TEmfCADCanvas::DrawPartTextCenter(const TWyxShape& shape) {
   const auto* placement = As<TWyxNestedPart>(shape);
   if (FEmfConfig.AutoText || !placement || !placement->RefPart()) return;
 
-  const auto text = New<TWyxText>(FEmfConfig.GetStr(placement->RefPart()->GetUUID()));
+  const auto text = New<TWyxText>(TextOfPart(FEmfConfig, *placement->RefPart()));
   const TRect2D box = shape.GetBoundBox();
   if (FEmfConfig.Rotated) text->RotateBy(kPartTextTurn);
   if (FEmfConfig.TextSize >= 1) text->SetTextHeight(FittingHeight(*text, box, FEmfConfig.TextSize));

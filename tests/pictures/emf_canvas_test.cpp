@@ -198,6 +198,8 @@ TEST_F(EmfPictures, APartsTextIsCentredAndAsLargeAsFits) {
     EXPECT_EQ(StepsOf<TTextRun>(picture).at(0).Size, height);
     EXPECT_TRUE(BoxOfPixels(Rendered(picture), clBlue).Center().Equals({201, 351}, 8)) << height;
   }
+  sheet.PlacePart(*part.DoMirror(), 0, {400, 100});
+  EXPECT_THAT(TextsOf(Custom({{"part_text", {{"flange", "x"}}}})), ElementsAre("x", "x"));
   EXPECT_THAT(TextsOf(Custom({{"part_text", {{"flange", "x"}}}, {"thumbnail_version", 1}})), IsEmpty());
 }
 
