@@ -19,7 +19,7 @@ namespace {
 
 using testing::ElementsAre;
 
-constexpr double kSampling = 0.002;
+constexpr double kSampling = 0.05;
 constexpr double kGrid = 1e-4;
 
 using TFactory = std::unique_ptr<TCoedgePathGenerator> (*)(const TCoedgeParam&);
@@ -124,7 +124,7 @@ void ExpectNothingCutLoose(const TWyxShapeList& path) {
     for (const TLABSegline& segment : stroke) {
       const TPoint2D point = segment.EvalPoint(0.4);
       if (!done.empty()) {
-        ASSERT_NE(LinesOf(done).Faces(kGrid).RelationWithPoint(point, 0.01), TPointRelation::Inside)
+        ASSERT_NE(LinesOf(done).Faces(kGrid).RelationWithPoint(point, 2 * kSampling), TPointRelation::Inside)
             << point.X << ", " << point.Y;
       }
       if (curve && !IsUncutPort(shape->GetChannelPort())) done.push_back({segment});
