@@ -7,7 +7,8 @@ namespace {
 
 /// Any overlap costs as if it were deeper by this share of a typical piece, so that few are better than many.
 constexpr double kLeastDepthShare = 0.01;
-constexpr double kSizeExponent = 0.4;
+/// Overlap costs more between large pieces, by this power of each one's area.
+constexpr double kSizeExponent = 0.3;
 /// In each round the weight of the worst overlap grows by the greater factor, that of the slightest by the lesser.
 constexpr double kLeastGrowth = 1.2;
 constexpr double kMostGrowth = 2;

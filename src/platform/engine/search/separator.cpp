@@ -21,7 +21,7 @@ constexpr double kProgress = 0.98;
 
 /// A sample that costs this many times the best place so far is not refined.
 constexpr double kHopeless = 3;
-constexpr double kNoBound = 1e300;
+constexpr double kNoBound = std::numeric_limits<double>::infinity();
 
 /// The way out, lengthened from the edge of the no-fit polygon to where the two touch.
 TPoint2D ToContact(TPoint2D way) { return way * (1 + (kContactSlack - kContactNoise) / way.Length()); }
@@ -35,6 +35,11 @@ TPoint2D SlideOut(TPoint2D way, TPoint2D normal) {
   return along * (way.MagSqr() / pace);
 }
 
+TPoint2D KeepWithin(TPoint2D position, const TRect2D& range) {
+  return {std::min(std::max(position.X, range.XMin), range.XMax),
+          std::min(std::max(position.Y, range.YMin), range.YMax)};
+}
+
 void PutWithin(const TProblem& problem, const TRect2D& room, TPiece& piece) {
   const auto range_of = [&](int pose) { return PositionRange(problem.Poses[pose].Box, room); };
   if (!range_of(piece.Pose).IsValid()) {
@@ -45,11 +50,6 @@ void PutWithin(const TProblem& problem, const TRect2D& room, TPiece& piece) {
 }
 
 }  // namespace
-
-TPoint2D KeepWithin(TPoint2D position, const TRect2D& range) {
-  return {std::min(std::max(position.X, range.XMin), range.XMax),
-          std::min(std::max(position.Y, range.YMin), range.YMax)};
-}
 
 double TSeparator::Separate(const TStock& stock, const TRect2D& room, std::vector<TPiece>& pieces, int patience,
                             const std::function<bool()>& give_up) {

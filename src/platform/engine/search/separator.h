@@ -7,9 +7,6 @@
 
 namespace sheetnest {
 
-/// The nearest position at which a shape with that box lies within the room, where it must fit.
-[[nodiscard]] TPoint2D KeepWithin(TPoint2D position, const TRect2D& range);
-
 /// Drives the overlap out of a sheet, by moving one piece at a time to where it costs least.
 class TSeparator {
  public:

@@ -31,15 +31,14 @@ TSheetEmptying::TSheetEmptying(const TProblem& problem, const TLayout& layout, T
 }
 
 void TSheetEmptying::AddTarget(TSheet sheet, double aim, std::size_t position) {
-  const auto equal =
-      std::ranges::find_if(FTargets, [&](const TTarget& other) { return other.Sheet.HasLayoutOf(sheet); });
+  const auto equal = std::ranges::find_if(FTargets, [&](const auto& other) { return other->Sheet.HasLayoutOf(sheet); });
   if (equal != FTargets.end()) {
-    equal->Sheet.Repeats += sheet.Repeats;
+    (*equal)->Sheet.Repeats += sheet.Repeats;
     return;
   }
   const double free_area = FProblem.Stocks[sheet.Stock].Area - FProblem.AreaOf(sheet.Pieces);
   FTargets.insert(FTargets.begin() + static_cast<std::ptrdiff_t>(position),
-                  {++FLastId, std::move(sheet), free_area, aim});
+                  std::make_shared<TTarget>(TTarget{std::move(sheet), free_area, aim}));
 }
 
 void TSheetEmptying::Loosen(const TSheet& sheet, int repeats) {
@@ -51,8 +50,8 @@ void TSheetEmptying::Loosen(const TSheet& sheet, int repeats) {
 }
 
 void TSheetEmptying::LoosenLastSheet() {
-  Loosen(FTargets.back().Sheet, 1);
-  if (--FTargets.back().Sheet.Repeats == 0) FTargets.pop_back();
+  Loosen(FTargets.back()->Sheet, 1);
+  if (--FTargets.back()->Sheet.Repeats == 0) FTargets.pop_back();
   FAreaOverRecord = 0;
   FByPriority = false;
 }
@@ -73,30 +72,31 @@ void TSheetEmptying::Work(TSeparator& separator, TRandom& random, const std::fun
     std::optional<TAttempt> attempt = Propose(random);
     if (!attempt) return;
     const TStock& stock = FProblem.Stocks[attempt->Sheet.Stock];
-    const double overlap = separator.Separate(stock, stock.Box, attempt->Sheet.Pieces, attempt->Patience, give_up);
+    const auto is_in_vain = [&] { return attempt->Target.expired() || give_up(); };
+    const double overlap = separator.Separate(stock, stock.Box, attempt->Sheet.Pieces, attempt->Patience, is_in_vain);
     Conclude(std::move(*attempt), overlap == 0);
   }
 }
 
 void TSheetEmptying::Conclude(TAttempt attempt, bool succeeded) {
   const std::scoped_lock lock(FLock);
-  // Another thread may have changed the sheet, or taken the loose pieces, in the meantime.
-  const auto target = std::ranges::find(FTargets, attempt.TargetId, &TTarget::Id);
-  if (target == FTargets.end()) return;
+  const std::shared_ptr<TTarget> target = attempt.Target.lock();
+  if (!target) return;
   const double area = FProblem.Stocks[target->Sheet.Stock].Area;
   const bool gains = FProblem.AreaOf(attempt.Sheet.Pieces) > FProblem.AreaOf(target->Sheet.Pieces) + kCoincidence;
   if (gains) target->Aim = std::clamp(target->Aim * (succeeded ? kAimGrowth : kAimDecay), kLeastAim * area, area);
   if (!succeeded) ++target->Failures;
+  // Another thread may have taken the loose pieces in the meantime.
   const int repeats = std::min(AffordableRepeats(target->Sheet, attempt.Sheet), gains ? target->Sheet.Repeats : 1);
   if (!succeeded || repeats == 0) return;
 
   Loosen(target->Sheet, repeats);
   Loosen(attempt.Sheet, -repeats);
-  const std::size_t position = target - FTargets.begin();
-  const double aim = target->Aim;
-  if ((target->Sheet.Repeats -= repeats) == 0) FTargets.erase(target);
+  const auto place = std::ranges::find(FTargets, target);
+  const std::size_t position = place - FTargets.begin();
+  if ((target->Sheet.Repeats -= repeats) == 0) FTargets.erase(place);
   attempt.Sheet.Repeats = repeats;
-  AddTarget(std::move(attempt.Sheet), aim, position);
+  AddTarget(std::move(attempt.Sheet), target->Aim, position);
   if (FAreaOverRecord < -kCoincidence) ReportRecord();
 }
 
@@ -104,7 +104,7 @@ void TSheetEmptying::ReportRecord() {
   FAreaOverRecord = 0;
   TLayout state{.Left = FLoose};
   std::ranges::transform(state.Left, FSetAside, state.Left.begin(), std::plus<>());
-  for (const TTarget& target : FTargets) state.Sheets.push_back(target.Sheet);
+  for (const auto& target : FTargets) state.Sheets.push_back(target->Sheet);
   const bool all_placed = !HasItemsFor(FProblem, FLoose);
   FFound(std::move(state), all_placed);
   if (all_placed) LoosenLastSheet();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -24,7 +25,6 @@ class TSheetEmptying {
 
  private:
   struct TTarget {
-    int Id = 0;  ///< A changed sheet gets a new one.
     TSheet Sheet;
     double FreeArea = 0;
     double Aim = 0;    ///< The area that an exchange should add; it follows what has succeeded of late.
@@ -38,7 +38,7 @@ class TSheetEmptying {
   };
   /// What a target would hold, if the overlap can be driven out.
   struct TAttempt {
-    int TargetId = 0;
+    std::weak_ptr<TTarget> Target;  ///< Expires when another thread has changed the sheet.
     TSheet Sheet;
     int Patience = 0;
   };
@@ -52,8 +52,8 @@ class TSheetEmptying {
 
   std::optional<TAttempt> Propose(TRandom& random);
   std::optional<TSheet> CopyOfFullerSheet(const TTarget& target, TRandom& random) const;
-  std::optional<TSheet> Exchanged(const TTarget& target, TRandom& random) const;
-  std::optional<TExchange> ChooseExchange(const TTarget& target, TRandom& random) const;
+  std::optional<TSheet> Exchanged(const TTarget& target, bool is_stuck, TRandom& random) const;
+  std::optional<TExchange> ChooseExchange(const TTarget& target, bool sidestep, TRandom& random) const;
   std::optional<TExchange> DrawExchange(const TTarget& target, int incoming, TRandom& random) const;
   void Conclude(TAttempt attempt, bool succeeded);
   void ReportRecord();
@@ -61,13 +61,12 @@ class TSheetEmptying {
   const TProblem& FProblem;
   TFound FFound;
   std::mutex FLock;
-  std::vector<TTarget> FTargets;
+  std::vector<std::shared_ptr<TTarget>> FTargets;
   // For each demand.
   std::vector<int> FLoose;
   std::vector<int> FSetAside;
   double FAreaOverRecord = 0;  ///< How much more is loose than in the best state so far.
   bool FByPriority;
-  int FLastId = 0;
 };
 
 }  // namespace sheetnest
