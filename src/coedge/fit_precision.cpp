@@ -34,7 +34,7 @@ TRange RangeOf(const TFitStretch& stretch) {
   return {std::min(stretch.SParam, stretch.EParam), std::max(stretch.SParam, stretch.EParam)};
 }
 
-bool IsStop(const TWyxMicroConnect& joint) { return joint.GetFlagBit(TWyxMicroConnect::kStopBit); }
+bool IsBeamStop(const TWyxMicroConnect& joint) { return joint.GetFlagBit(TWyxMicroConnect::kStopBit); }
 
 bool BeginsIn(const TWyxMicroConnect& joint, TRange range) {
   return joint.StartParam >= range.From && joint.StartParam <= range.To;
@@ -129,14 +129,14 @@ TWyxCurveList CutOriCurve(const TWyxCurve& drawn, const std::vector<TRange>& rep
 void AddMicons(const TFitStretch& side, TWyxLine& line) {
   std::vector<TPoint2D> taken;
   for (const TWyxMicroConnect& joint : line.GetMiconList()) {
-    if (!IsStop(joint)) taken.push_back(line.EvalPoint(joint.StartParam));
+    if (!IsBeamStop(joint)) taken.push_back(line.EvalPoint(joint.StartParam));
   }
   const TWyxCurve& source = *side.WyxShape;
   for (TWyxMicroConnect joint : source.GetMiconList()) {
     if (!BeginsIn(joint, RangeOf(side))) continue;
     const TPoint2D point = source.EvalPoint(joint.StartParam);
     const auto is_near = [point](TPoint2D other) { return other.Equals(point, kJointSpacing); };
-    if (!IsStop(joint) && std::ranges::any_of(taken, is_near)) continue;
+    if (!IsBeamStop(joint) && std::ranges::any_of(taken, is_near)) continue;
     joint.LeadIn = {};
     // On a line that runs against the side, the joint begins where it ended.
     const double param = std::min(line.ParamOfPoint(point), line.ParamOfPoint(source.EvalPoint(joint.EndParam)));

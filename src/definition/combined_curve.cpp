@@ -16,7 +16,7 @@ namespace {
 constexpr double kCombiningReach = 2 * TGetterTolerances().Join;
 constexpr double kSamePlace = 0.001;
 constexpr double kLongestExtension = 1;
-constexpr double kOutlineSampling = 0.01;
+constexpr double kApproximationSampling = 0.01;
 constexpr double kLobeMergeReach = 0.002;
 
 bool IsWhole(const TWyxCurve& curve, const TVPolyline2D& piece) {
@@ -89,7 +89,7 @@ std::shared_ptr<TWyxLwPolyline> GetApproXimateOutline(const TWyxShape& shape) {
   const auto* polyline = As<TWyxLwPolyline>(shape);
   auto extended = polyline ? TWyxCurveExtends::Extendedshape(*polyline, kLongestExtension) : nullptr;
   if (!extended) return nullptr;
-  const TVPolyline2D samples = extended->GetSamplePoints(kOutlineSampling);
+  const TVPolyline2D samples = extended->GetSamplePoints(kApproximationSampling);
   if (TPolygonBasicAlgo::IsSimple(samples)) return extended;
   const TMergeResult merged = TryMerge(Union({samples}), {}, kLobeMergeReach);
   return merged.Quality == TMergeQuality::Exact ? New<TWyxLwPolyline>(merged.Polygon.front()) : extended;

@@ -16,7 +16,7 @@ namespace {
 // Edges that coincide can come apart on the grid and open false cracks, which this width closes.
 constexpr double kCrackWidth = 2 / kClipScale;
 // Rounding to the grid can make points that are this close change places.
-constexpr double kGridNoise = 3 / kClipScale;
+constexpr double kReorderingNoise = 3 / kClipScale;
 // Closes a slit without width, and gives a shape without area a body.
 constexpr double kHairline = 10 / kClipScale;
 
@@ -144,15 +144,15 @@ TVPolyline2DList PolygonFits(const TVHPolygon& moving, const TVHPolygon& contain
 }
 
 void DropTinyEdges(TVPolyline2D& loop) {
-  loop.RemoveRepeatedPoints(kGridNoise);
-  while (loop.size() > 1 && loop.back().Equals(loop.front(), kGridNoise)) loop.pop_back();
+  loop.RemoveRepeatedPoints(kReorderingNoise);
+  while (loop.size() > 1 && loop.back().Equals(loop.front(), kReorderingNoise)) loop.pop_back();
   loop.Close();
 }
 
 /// Simple, closed loops on the grid, where the sum of two vertices is exact. The least twist in a loop would falsify
 /// the winding numbers, so a polygon that touches itself is first offset by `repair`.
 TVHPolygonList Cleaned(const TVHPolygonList& polygons, double repair) {
-  const auto is_simple = [](const TVPolyline2D& loop) { return TPolygonBasicAlgo::IsSimple(loop, kGridNoise); };
+  const auto is_simple = [](const TVPolyline2D& loop) { return TPolygonBasicAlgo::IsSimple(loop, kReorderingNoise); };
   TVHPolygonList cleaned;
   for (TVHPolygon polygon : polygons) {
     if (polygon.empty()) continue;

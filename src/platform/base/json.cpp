@@ -9,7 +9,7 @@ namespace sheetnest {
 namespace {
 
 /// Copying and writing a value recurse, so the depth must not be the sender's choice.
-constexpr int kMaxDepth = 128;
+constexpr int kMaxJsonDepth = 128;
 
 bool IsTooDeep(std::string_view text) {
   int depth = 0;
@@ -21,7 +21,7 @@ bool IsTooDeep(std::string_view text) {
     } else if (in_string) {
       if (c == '\\') ++i;
     } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return true;
+      if (++depth > kMaxJsonDepth) return true;
     } else if (c == ']' || c == '}') {
       --depth;
     }

@@ -20,7 +20,7 @@ namespace sheetnest {
 namespace {
 
 /// Loaders recurse over the elements, so the depth must not be the file's choice.
-constexpr int kMaxDepth = 256;
+constexpr int kMaxXmlDepth = 256;
 constexpr std::size_t kMaxReferenceLength = 16;
 constexpr std::size_t kMaxQuotedLength = 40;
 constexpr std::pair<char, std::string_view> kEntities[] = {
@@ -123,7 +123,7 @@ class TTreeCheck : public pugi::xml_tree_walker {
       const std::string_view value = attribute.value();
       if (value.find('"') != value.npos) attribute.set_value(ReplaceAll(value, "\"", "&quot;").c_str());
     }
-    return depth() <= kMaxDepth;
+    return depth() <= kMaxXmlDepth;
   }
 };
 

@@ -41,8 +41,8 @@ bool Follows(const TBiarc& arcs, const TBezierSegment2D& curve, double tol) {
 }
 
 void AppendAsArcs(const TBezierSegment2D& curve, double tol, int splits, TLABPolyline& path) {
-  constexpr int kMaxSplits = 14;
-  if (splits == kMaxSplits || curve.IsLinear(kCoincidence)) {
+  constexpr int kMaxArcSplits = 14;
+  if (splits == kMaxArcSplits || curve.IsLinear(kCoincidence)) {
     path.emplace_back(TLine2D{curve.P0, curve.P3});
   } else if (const auto arcs = FitBiarc(curve); arcs && Follows(*arcs, curve, tol)) {
     path.insert(path.end(), arcs->begin(), arcs->end());

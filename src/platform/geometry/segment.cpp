@@ -42,8 +42,8 @@ double ChordAngle(TPoint2D eye, TPoint2D from, TPoint2D to) {
 }
 
 double BezierAngle(TPoint2D eye, const TBezierSegment2D& curve, int splits) {
-  constexpr int kMaxSplits = 48;
-  if (splits == kMaxSplits || !curve.ControlBound().Contains(eye)) return ChordAngle(eye, curve.P0, curve.P3);
+  constexpr int kMaxAngleSplits = 48;
+  if (splits == kMaxAngleSplits || !curve.ControlBound().Contains(eye)) return ChordAngle(eye, curve.P0, curve.P3);
   return BezierAngle(eye, curve.SubSegment(0, 0.5), splits + 1) +
          BezierAngle(eye, curve.SubSegment(0.5, 1), splits + 1);
 }

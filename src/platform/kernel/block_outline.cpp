@@ -11,7 +11,7 @@ namespace sheetnest {
 namespace {
 
 // A shape that reaches no further than this beyond a contour only touches it.
-constexpr double kTouchTolerance = 0.01;
+constexpr double kBoundTouchTolerance = 0.01;
 // An outline B bridges gaps, so its pieces may lie this far beside it.
 constexpr double kPieceReach = 1;
 
@@ -42,8 +42,8 @@ std::vector<TWyxShape*> BoundingShapes(const TWyxShapes& shapes, bool ignore_no_
 
 bool Holds(const TWyxCurve& contour, const TWyxShape& shape) {
   if (&shape == &contour) return true;
-  return contour.GetBoundBox().Contains(shape.GetBoundBox(), kTouchTolerance) &&
-         contour.GetPath().RelationWithPoint(shape.GetStartPoint(), kTouchTolerance) != TPointRelation::Outside;
+  return contour.GetBoundBox().Contains(shape.GetBoundBox(), kBoundTouchTolerance) &&
+         contour.GetPath().RelationWithPoint(shape.GetStartPoint(), kBoundTouchTolerance) != TPointRelation::Outside;
 }
 
 void SetIsOutline(TWyxCurve& curve, bool is_outline) {

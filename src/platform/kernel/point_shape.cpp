@@ -6,7 +6,7 @@
 namespace sheetnest {
 namespace {
 
-constexpr double kShapeTolerance = 0.01;
+constexpr double kRimSampling = 0.01;
 
 TLABPolyline CirclePath(TPoint2D center, double radius) { return {TCircle2D{center, radius}.ToArc()}; }
 
@@ -52,8 +52,8 @@ TRect2D TWyxPoint::CalcBoundBox() const { return TRect2D::AtPoint(FLocation); }
 TPoint2D TWyxCountersink::GetStartPoint() const { return FCenter + TPoint2D{FInnerRadius, 0}; }
 
 TVHPolygon TWyxCountersink::GetShape() const {
-  return {CirclePath(FCenter, FOuterRadius).Sample(kShapeTolerance),
-          CirclePath(FCenter, FInnerRadius).Sample(kShapeTolerance)};
+  return {CirclePath(FCenter, FOuterRadius).Sample(kRimSampling),
+          CirclePath(FCenter, FInnerRadius).Sample(kRimSampling)};
 }
 
 void TWyxCountersink::Draw(TGeoGeometry& geometry, bool is_path) const {

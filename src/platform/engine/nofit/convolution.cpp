@@ -85,7 +85,7 @@ bool Overlap(const TShape& a, const TShape& b, TPoint2D offset) {
   return false;
 }
 
-struct TTrack {
+struct TSweptTrack {
   TPoint2D Start;
   TPoint2D End;
   // Which two corners meet at each end.
@@ -97,7 +97,7 @@ struct TTrack {
 /// Adds the tracks of the corners of one shape along the edges of the other. A node is the sum of the two corners'
 /// numbers, each times its shape's stride.
 void AddTracks(const TShape& edges, std::int64_t edge_stride, const TShape& corners, std::int64_t corner_stride,
-               std::vector<TTrack>& tracks) {
+               std::vector<TSweptTrack>& tracks) {
   for (int j = 0; j < std::ssize(corners.Corners); ++j) {
     const TCorner& corner = corners.Corners[j];
     if (corner.In.CrossMul(corner.Out) <= 0) continue;
@@ -118,7 +118,7 @@ class TTrackNet {
   TTrackNet(const TShape& a, const TShape& b) {
     AddTracks(a, std::ssize(b.Corners), b, 1, FTracks);
     AddTracks(b, 1, a, std::ssize(b.Corners), FTracks);
-    std::ranges::stable_sort(FTracks, {}, [](const TTrack& track) { return track.Box.XMin; });
+    std::ranges::stable_sort(FTracks, {}, [](const TSweptTrack& track) { return track.Box.XMin; });
     FindCuts();
     LinkStretches();
   }
@@ -155,7 +155,7 @@ class TTrackNet {
 
   void FindCuts() {
     for (int i = 0; i < std::ssize(FTracks); ++i) {
-      const TTrack& track = FTracks[i];
+      const TSweptTrack& track = FTracks[i];
       FCuts.push_back({i, -1});
       for (int j = i + 1; j < std::ssize(FTracks) && FTracks[j].Box.XMin <= track.Box.XMax; ++j) {
         if (FTracks[j].Box.YMin <= track.Box.YMax && track.Box.YMin <= FTracks[j].Box.YMax) CutIfCrossing(i, j);
@@ -166,8 +166,8 @@ class TTrackNet {
   }
 
   void CutIfCrossing(int i, int j) {
-    const TTrack& p = FTracks[i];
-    const TTrack& q = FTracks[j];
+    const TSweptTrack& p = FTracks[i];
+    const TSweptTrack& q = FTracks[j];
     const double p_from = (q.End - q.Start).CrossMul(p.Start - q.Start);
     const double p_to = (q.End - q.Start).CrossMul(p.End - q.Start);
     if (p_from * p_to >= 0) return;
@@ -194,7 +194,7 @@ class TTrackNet {
     FStretches.resize(FCuts.size());
     for (int k = 0; k < std::ssize(FCuts); ++k) {
       if (FCuts[k].GoesUnder) continue;
-      const TTrack& track = FTracks[FCuts[k].Track];
+      const TSweptTrack& track = FTracks[FCuts[k].Track];
       FStretches[k].Start = Lerp(track.Start, track.End, std::max(FCuts[k].Param, 0.0));
       if (k + 1 < std::ssize(FCuts) && FCuts[k + 1].Track == FCuts[k].Track) {
         if (FCuts[k + 1].GoesUnder) FStretches[k].Next = leaving_crossing[FCuts[k + 1].Crossing];
@@ -205,7 +205,7 @@ class TTrackNet {
     }
   }
 
-  std::vector<TTrack> FTracks;
+  std::vector<TSweptTrack> FTracks;
   std::vector<TCut> FCuts;
   std::vector<TStretch> FStretches;
   int FCrossings = 0;
