@@ -15,6 +15,7 @@ class TWyxNestPartsGroup;
 inline constexpr char kGroupElement[] = "Group";
 inline constexpr char kGroupTypeAttribute[] = "Type";
 inline constexpr char kSavedGroupElement[] = "NestPartsGroup";
+inline constexpr TShapeListNames kNodePathNames{.Packed = "PathShapes", .Plain = "Path"};
 
 /// Appends a child `list_name` with one child `item_name` for each shape, which holds its "Handle".
 void WriteHandleList(TXmlNode parent, std::string_view list_name, std::string_view item_name,

@@ -69,6 +69,12 @@ TRect2D TWyxNestedGroup::GetBoundBox() const {
   return box;
 }
 
+TRect2D TWyxNestedGroup::GetBoxOfMembers() const {
+  TRect2D box;
+  for (const auto& member : *this) box.Extend(member->GetBoundBox());
+  return box;
+}
+
 TGeLoop TWyxNestedGroup::GetOutline() const {
   if (!FOutlineLoop || FOutlineStamps != StampsOf(*this)) CalcOutlineLoop();
   return *FOutlineLoop;
@@ -79,8 +85,7 @@ void TWyxNestedGroup::CalcOutlineLoop() const {
     FOutlineLoop = TGeLoop::FromPoints(islands.front());
   } else {
     CmdLogln(SuNestEntity9);
-    TRect2D box;
-    for (const auto& member : *this) box.Extend(member->GetBoundBox());
+    const TRect2D box = GetBoxOfMembers();
     FOutlineLoop = box.IsValid() ? TGeLoop::FromPoints(TVPolyline2D::FromRect(box)) : TGeLoop();
   }
   FOutlineStamps = StampsOf(*this);

@@ -40,6 +40,8 @@ class TWyxNestedGroup : public TNestedPartList {
 
   /// Around the live members; invalid when there are none.
   [[nodiscard]] TRect2D GetBoundBox() const;
+  /// Around all of every member, erased ones too.
+  [[nodiscard]] TRect2D GetBoxOfMembers() const;
   /// The loop around the members, worked out on first use and kept until they move or change.
   [[nodiscard]] TGeLoop GetOutline() const;
   void CalcOutlineLoop() const;

@@ -5,11 +5,6 @@
 #include "platform/geometry/point_xml.h"
 
 namespace sheetnest {
-namespace {
-
-constexpr TShapeListNames kPathNames{.Packed = "PathShapes", .Plain = "Path"};
-
-}  // namespace
 
 std::shared_ptr<TGsPartGroupNode> TGsPartGroupNode::CreateGroup(TWyxNestedGroup group) {
   auto node = New<TGsPartGroupNode>();
@@ -46,11 +41,7 @@ TVHPolygon TGsPartGroupNode::GetShape() const {
 
 double TGsPartGroupNode::GetOutlineArea() const { return std::abs(GetOutline().Area()); }
 
-TRect2D TGsPartGroupNode::GetBoundbox() const {
-  TRect2D box;
-  for (const auto& member : FGroup) box.Extend(member->GetBoundBox());
-  return box;
-}
+TRect2D TGsPartGroupNode::GetBoundbox() const { return FGroup.GetBoxOfMembers(); }
 
 std::vector<TPoint2D> TGsPartGroupNode::GetDrawIndexPoss() const {
   std::vector<TPoint2D> points;
@@ -114,28 +105,27 @@ TWyxShape* TGsPartGroupNode::ShapeByHandle(int handle) const {
   return shapes ? shapes->ShapeByHandle(handle) : nullptr;
 }
 
+bool TGsPartGroupNode::LoadMembers(TXmlNode node) {
+  const TXmlNode members = node.FindNode(kGroupElement);
+  if (!members) return true;
+  FGroup = TWyxNestedGroup(node.ReadInteger(kGroupTypeAttribute));
+  const std::vector<int> handles = ReadHandleList(members);
+  for (const int handle : handles) {
+    auto* member = As<TWyxNestedPart>(ShapeByHandle(handle));
+    if (!member) continue;
+    FGroup.push_back(Share(*member));
+    TakeOver(*member);
+  }
+  return FGroup.size() == handles.size();
+}
+
 void TGsPartGroupNode::LoadFromXmlNode(TXmlNode node) {
   TGsNode::LoadFromXmlNode(node);
-  bool is_complete = true;
-  if (const TXmlNode members = node.FindNode(kGroupElement)) {
-    FGroup = TWyxNestedGroup(node.ReadInteger(kGroupTypeAttribute));
-    for (const int handle : ReadHandleList(members)) {
-      auto* member = As<TWyxNestedPart>(ShapeByHandle(handle));
-      is_complete = is_complete && member;
-      if (!member) continue;
-      FGroup.push_back(Share(*member));
-      TakeOver(*member);
-    }
-  }
+  const bool is_complete = LoadMembers(node);
   if (auto* group = NestPartsGroupByHandle(node.FindNode(kSavedGroupElement).ReadInteger("Handle"))) {
     FNestPartsGroup = group;
   }
-  const bool is_plain = static_cast<bool>(node.FindNode(kPathNames.Plain));
-  if (is_plain) {
-    FPath.LoadFromXmlNode(node.FindNode(kPathNames.Plain));
-  } else {
-    ReadShapeList(node, FPath, kPathNames);
-  }
+  ReadShapeList(node, FPath, kNodePathNames);
   FRotation = node.ReadFloat("Rotation");
   FTranInfo = TXmlNodeHelper::ReadPoint2D(node, "GroupTran");
   FDoneFitPrecision = node.ReadBool("DoneFitPrecision");
@@ -159,7 +149,7 @@ void TGsPartGroupNode::SaveToXmlNode(TXmlNode node) const {
     link.WriteInteger("Handle", group->GetHandle());
     WriteBevelData(link, *group);
   }
-  if (!lost_members) WriteShapeList(node, FPath, kPathNames);
+  if (!lost_members) WriteShapeList(node, FPath, kNodePathNames);
   node.WriteFloat("Rotation", FRotation);
   TXmlNodeHelper::WritePoint(node, "GroupTran", FTranInfo);
   node.WriteBool("DoneFitPrecision", FDoneFitPrecision);

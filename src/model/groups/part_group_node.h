@@ -103,6 +103,8 @@ class TGsPartGroupNode : public TGsNode {
     double PrecisionTol = 0;
   };
 
+  /// False when a handle names no placement.
+  [[nodiscard]] bool LoadMembers(TXmlNode node);
   void AnchorPath() const;
   void FollowMembers() const;
   [[nodiscard]] std::optional<TMatrix2D> CommonMotion() const;

@@ -11,8 +11,6 @@
 namespace sheetnest {
 namespace {
 
-constexpr TShapeListNames kNodePathNames{.Packed = "PathShapes", .Plain = "Path"};
-
 /// Null for a handle that no copy had.
 template <class CopiesByHandle>
 std::shared_ptr<TWyxNestedPart> FindCopy(const CopiesByHandle& copies, int handle) {

@@ -61,12 +61,16 @@ std::optional<TGeLoop> JoinOutlineCurves(const TWyxBlock& part) {
 
 }  // namespace
 
+std::vector<TWyxCurve*> OutlineCurvesOf(const TWyxShapes& shapes) {
+  std::vector<TWyxCurve*> curves = shapes.Live<TWyxCurve>();
+  std::erase_if(curves, [](const TWyxCurve* curve) { return curve->GetKind() != kOutlineKind; });
+  return curves;
+}
+
 std::vector<TWyxCurve*> OutlineCurvesOf(const TWyxBlock& part) {
   // Asking for the bound is what gives it the outline kind.
   static_cast<void>(part.GetBound());
-  std::vector<TWyxCurve*> curves = part.GetShapes().Live<TWyxCurve>();
-  std::erase_if(curves, [](const TWyxCurve* curve) { return curve->GetKind() != kOutlineKind; });
-  return curves;
+  return OutlineCurvesOf(part.GetShapes());
 }
 
 std::optional<TGeLoop> CalcExactOutline(const TWyxBlock& part) {

@@ -9,6 +9,7 @@
 namespace sheetnest {
 
 /// The live curves of the outline kind.
+[[nodiscard]] std::vector<TWyxCurve*> OutlineCurvesOf(const TWyxShapes& shapes);
 [[nodiscard]] std::vector<TWyxCurve*> OutlineCurvesOf(const TWyxBlock& part);
 
 /// The outer contour as it is cut: exact, compensated and counter-clockwise. Pieces that do not join into one simple

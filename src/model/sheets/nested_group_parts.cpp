@@ -120,11 +120,7 @@ TVHPolygon TWyxNestedGroupParts::GetShape() const {
   return TWyxNestedPart::GetShape();
 }
 
-TRect2D TWyxNestedGroupParts::CalcBoundBox() const {
-  TRect2D box;
-  for (const auto& member : FGroup) box.Extend(member->GetBoundBox());
-  return box;
-}
+TRect2D TWyxNestedGroupParts::CalcBoundBox() const { return FGroup.GetBoxOfMembers(); }
 
 std::shared_ptr<TWyxShape> TWyxNestedGroupParts::TransformBy(const TMatrix2D& matrix) {
   // The members go first, so that whoever hears of the group's move finds them in their new place.

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "model/messages.h"
+#include "model/parts/part_outline.h"
 #include "model/sheets/nested_part.h"
 #include "platform/kernel/text_shape.h"
 
@@ -38,12 +39,6 @@ TVPolyline2D SampleAsCut(const TWyxCurve& contour, const TWyxCurve* piece) {
   return compensated->GetCompensationPathIfExist().GetSamplePoints(kPlacedOutlineTolerance);
 }
 
-std::vector<TWyxCurve*> OutlineCurves(const TWyxShapes& shapes) {
-  std::vector<TWyxCurve*> curves = shapes.Live<TWyxCurve>();
-  std::erase_if(curves, [](const TWyxCurve* curve) { return !IsOutlineCurve(*curve); });
-  return curves;
-}
-
 bool IsCompensated(const TWyxShape* shape) { return shape->CompensationPath() != nullptr; }
 
 }  // namespace
@@ -71,7 +66,7 @@ TVPolyline2D TWyxNestedPart::GetRealOutlineShape() const {
   const TWyxBlock* block = GetRefBlock();
   const TWyxCurve* contour = block ? block->GetOuterContour() : nullptr;
   if (!contour) return {};
-  const std::vector<TWyxCurve*> pieces = OutlineCurves(GetTechnologyShapes());
+  const std::vector<TWyxCurve*> pieces = OutlineCurvesOf(GetTechnologyShapes());
   TVPolyline2D outline = SampleAsCut(*contour, pieces.empty() ? nullptr : pieces.front());
   outline.Transform(GetBlockTransform());
   return outline;
@@ -130,7 +125,7 @@ bool TWyxNestedPart::HasCompensation() const {
 }
 
 bool TWyxNestedPart::OutlineHasCompensation() const {
-  return std::ranges::any_of(OutlineCurves(GetTechnologyShapes()), IsCompensated);
+  return std::ranges::any_of(OutlineCurvesOf(GetTechnologyShapes()), IsCompensated);
 }
 
 }  // namespace sheetnest
