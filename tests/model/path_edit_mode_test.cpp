@@ -111,7 +111,7 @@ TEST_F(PathEditMode, AGroupItemActsForAllItsMembers) {
   EXPECT_THAT(item.GetBoundBox(), IsBox(moved));
   EXPECT_THAT(item.GetShapes().GetBoundBox(), IsBox(moved));
   EXPECT_THAT(item.GetRealOutlineShape().GetBound(), IsBox(moved));
-  EXPECT_TRUE(static_cast<TWyxNestedPart&>(item).HitInShape({210, 90}));
+  EXPECT_TRUE(static_cast<IHitShape&>(item).HitInShape({210, 90}));
   EXPECT_THAT(item.GetLabelShape()->GetStartPoint(), IsPoint(TPoint2D{130, 60}));
   EXPECT_EQ(item.GetLabelShapes().GetCount(), 1);
   item.GetNestPartsGroup()->GetPaths().Clear();

@@ -10,6 +10,7 @@
 #include "model/document/edit_mode.h"
 #include "model/parts/nest_part.h"
 #include "model/paths/plate_side_split.h"
+#include "model/sheets/hit_shape.h"
 #include "platform/kernel/insert.h"
 
 namespace sheetnest {
@@ -56,7 +57,7 @@ class TWyxNestedPartInfo {
 };
 
 /// One part placed on one sheet. While it is live there it counts in the part's used amount.
-class TWyxNestedPart : public TWyxInsert {
+class TWyxNestedPart : public TWyxInsert, public IHitShape {
  public:
   /// "Labels" and "MarkTexts": shapes in sheet coordinates that go with the placement.
   using TExtraShapes = std::map<std::string, TWyxShapes>;
@@ -106,7 +107,7 @@ class TWyxNestedPart : public TWyxInsert {
   /// placement has edited none, so that no copies are made for it.
   [[nodiscard]] const TWyxShapes& GetTechnologyShapes() const;
 
-  [[nodiscard]] virtual bool HitInShape(TPoint2D point) const;
+  [[nodiscard]] bool HitInShape(TPoint2D point) const override;
   /// The outer contour as it is cut, in sheet coordinates.
   [[nodiscard]] virtual TVPolyline2D GetRealOutlineShape() const;
   [[nodiscard]] TVPolyline2DList GetRealInnerShapes(bool ignore_marking, double tol) const;
