@@ -1,3 +1,4 @@
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -163,7 +164,72 @@ TEST_F(PathEditMode, ASheetWithoutPartsKeepsItsCutups) {
   const TWyxCutupGroup cutups = NodeOf(sheet).GetCutupGroup();
   NodeOf(sheet).RemoveCutupByPri();
   EXPECT_TRUE(NodeOf(sheet).GetFTotalShapeList().empty());
-  for (const auto& cutup : cutups) EXPECT_EQ(cutup->GetNode(), nullptr);
+  for (const auto& cutup : cutups) EXPECT_NE(cutup->GetNode(), &NodeOf(sheet));
+  sheet.PathEditToNestMode();
+  EXPECT_THAT(DescribeCuts(sheet), testing::UnorderedElementsAreArray(cuts));
+}
+
+TEST_F(PathEditMode, ErasingAPartLeavesTheRestOfTheSheetCut) {
+  whole->CalcPath();
+  single->Erase();
+  const auto rest = DescribeCuts(sheet);
+  single->Restore();
+  sheet.GetTopNode().MoveFirst(*single->GetNode());
+  sheet.NestToPathEditMode();
+  const auto all = DescribeCuts(sheet);
+  TWyxNestedPart& copy = *sheet.GetNestMemento()->CheckNewPartByOriPart(single.get());
+
+  copy.Erase();
+  EXPECT_THAT(DescribeCuts(sheet), testing::UnorderedElementsAreArray(rest));
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), DescribeCuts(sheet));
+  copy.Restore();
+  EXPECT_EQ(DescribeCuts(sheet), all);
+}
+
+TEST_F(PathEditMode, AnEditedPathLastsAsLongAsItFitsTheSequence) {
+  using TEdit = std::function<void(TGsPartGroupInPathEditNode&)>;
+  const std::tuple<const char*, bool, TEdit> cases[] = {
+      {"part erased", false, [](auto& node) { node.GetGroup().back()->Erase(); }},
+      {"line erased", false, [](auto& node) { node.GetCutupGroup().back()->Erase(); }},
+      {"line moved", false,
+       [](auto& node) {
+         node.GetCutupGroup().back()->TranslateBy({0, 5});
+       }},
+      {"lines taken out", false, [](auto& node) { node.RemoveCutupByPri(); }},
+      {"line added", false,
+       [](auto& node) {
+         node.AddCutups({AddLooseLine(*node.GetNestResult(), {}, {9, 0})}, true);
+       }},
+      {"erasing undone", true,
+       [](auto& node) {
+         node.GetGroup().back()->Erase();
+         node.GetGroup().back()->Restore();
+       }},
+      {"technology changed", true, [](auto& node) { node.GetCutupGroup().back()->SetChannelPort(2); }},
+  };
+  TWyxShapes edited;
+  edited.Add(MakeCircle({5, 5}, 1));
+  sheet.NestToPathEditMode();
+  NodeOf(sheet).GetGroup().front()->Erase();
+  NodeOf(sheet).SetPath(edited, false);
+  for (const auto& [name, lasts, edit] : cases) {
+    const auto job = JobFromXml(JobToXml(*document));
+    TGsPartGroupInPathEditNode& node = NodeOf(SheetOf(*job));
+    edit(node);
+    EXPECT_EQ(node.GetConstPath().GetCount() == 1, lasts) << name;
+  }
+}
+
+TEST_F(PathEditMode, ALooseLineThatJoinsTheSequenceAfterReopeningIsCutOnce) {
+  auto cuts = DescribeCuts(sheet);
+  sheet.NestToPathEditMode();
+  const int handle = AddLooseLine(sheet, {0, 430}, {90, 430})->GetHandle();
+  cuts.push_back(DescribeCuts(sheet).back());
+
+  const auto job = JobFromXml(JobToXml(*document));
+  NodeOf(SheetOf(*job)).AddCutups({Share(SheetOf(*job).GetShapes().ShapeByHandle(handle))}, false);
+  job->PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*job)), cuts);
 }
 
 TEST_F(PathEditMode, TakesItsPathFromTheGenerator) {

@@ -143,6 +143,8 @@ void TGsPartGroupNode::SaveToXmlNode(TXmlNode node) const {
   TWyxNestedGroup members = FGroup;
   const bool lost_members =
       IsErased() && std::erase_if(members, [this](const auto& member) { return member->GetNode() != this; }) > 0;
+  // A live node cuts none of its erased members, which the file lacks.
+  if (IsLive()) std::erase_if(members, [](const auto& member) { return member->IsErased(); });
   WriteGroupMembers(node, members);
   if (const TWyxNestPartsGroup* group = GetNestPartsGroup()) {
     const TXmlNode link = node.NodeNew(kSavedGroupElement);

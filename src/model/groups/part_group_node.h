@@ -13,7 +13,8 @@ namespace sheetnest {
 class TWyxNestPartsGroup;
 
 /// The step of a sheet's cutting order that cuts a group of parts along one path.
-/// It is the node of each member, and is erased while any member is.
+/// It is the node of each member, and is erased while any member is. None of the members is cut then, so whoever
+/// erases some of them for good must give the others new nodes.
 ///
 /// When all members have been moved alike, the path and the place of the saved group follow as they are next read.
 /// When the members have moved apart, or one has left or got another drawing, the path is worked out anew.
@@ -36,7 +37,7 @@ class TGsPartGroupNode : public TGsNode {
   /// Moves the path. Moving the members by the same offset, just before or after, does not move it a second time.
   void TranslatePaths(TPoint2D offset);
   void RefreshCutupPaths();
-  /// A member tells of each of its changes.
+  /// A member, or a line of its sequence, tells of each of its changes.
   void MemberChanged();
   /// The path holds the fit-precision correction already.
   [[nodiscard]] bool GetDoneFitPrecision() const;
@@ -84,8 +85,12 @@ class TGsPartGroupNode : public TGsNode {
   void TakeOver(TWyxShape& shape);
   /// Appends the path that the node has when none was set.
   virtual void BuildPath(TWyxShapes& path) const;
-  /// Lets the path be worked out anew, unless somebody has set or edited it.
-  void DropComputedPath();
+  /// For a node whose parts and lines come and go singly: those that its path must cut now, in order.
+  [[nodiscard]] virtual TWyxShapeList GetPathSequence() const { return {}; }
+  /// Lets the path be worked out anew. One that somebody has set or edited stays if it still fits when it is next read.
+  void SequenceChanged();
+  /// Takes the path to fit the members and the sequence as they are now.
+  void AnchorPath() const;
   /// The shape of its cutting order's list with that handle, or null.
   [[nodiscard]] TWyxShape* ShapeByHandle(int handle) const;
 
@@ -96,6 +101,11 @@ class TGsPartGroupNode : public TGsNode {
     TLink<TWyxBlock> Block;
     std::int64_t BlockChanges = 0;
   };
+  /// An entry of the sequence when the path last fitted it; for a line, with its ends.
+  struct TSequenceAnchor {
+    TLink<TWyxShape> Shape;
+    TLine2D Ends;
+  };
   struct TExportCache {
     TWyxShapes Shapes;
     TPlateSideState State;
@@ -105,9 +115,9 @@ class TGsPartGroupNode : public TGsNode {
 
   /// False when a handle names no placement.
   [[nodiscard]] bool LoadMembers(TXmlNode node);
-  void AnchorPath() const;
   void FollowMembers() const;
   [[nodiscard]] std::optional<TMatrix2D> CommonMotion() const;
+  [[nodiscard]] bool SequenceFollows(const TMatrix2D& motion) const;
   void MovePath(const TMatrix2D& motion) const;
   void DropPath() const;
   void ReplacePath(TWyxShapes path, bool is_edited);
@@ -127,6 +137,7 @@ class TGsPartGroupNode : public TGsNode {
   mutable bool FDoneFitPrecision = false;
   mutable bool FPathIsEdited = false;
   mutable std::vector<TAnchor> FAnchors;
+  mutable std::vector<TSequenceAnchor> FSequenceAnchors;
   mutable TPoint2D FPathLead;  ///< How far `TranslatePaths` has taken the path ahead of the anchors.
   mutable bool FMembersChanged = false;
   std::optional<TWyxShapes> FSpecialCutupPaths;

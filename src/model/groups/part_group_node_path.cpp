@@ -31,6 +31,11 @@ void TGsPartGroupNode::AnchorPath() const {
     TWyxBlock* block = member->GetRefBlock();
     FAnchors.push_back({member->GetBlockTransform(), block, block ? block->GetChangeCount() : 0});
   }
+  FSequenceAnchors.clear();
+  for (const auto& shape : GetPathSequence()) {
+    const auto* line = As<TWyxCurve>(shape);
+    FSequenceAnchors.push_back({shape.get(), line ? TLine2D{line->GetStartPoint(), line->GetEndPoint()} : TLine2D{}});
+  }
   FPathLead = {};
   FMembersChanged = false;
 }
@@ -57,7 +62,17 @@ std::optional<TMatrix2D> TGsPartGroupNode::CommonMotion() const {
       return std::nullopt;
     }
   }
-  return motion;
+  return SequenceFollows(motion) ? std::optional(motion) : std::nullopt;
+}
+
+bool TGsPartGroupNode::SequenceFollows(const TMatrix2D& motion) const {
+  const auto follows = [&motion](const std::shared_ptr<TWyxShape>& shape, const TSequenceAnchor& anchor) {
+    if (shape.get() != anchor.Shape.Get()) return false;
+    const auto* line = As<TWyxCurve>(shape);
+    return !line || (motion.Apply(anchor.Ends.StartPoint).Equals(line->GetStartPoint()) &&
+                     motion.Apply(anchor.Ends.EndPoint).Equals(line->GetEndPoint()));
+  };
+  return std::ranges::equal(GetPathSequence(), FSequenceAnchors, follows);
 }
 
 void TGsPartGroupNode::FollowMembers() const {
@@ -87,7 +102,8 @@ void TGsPartGroupNode::DropPath() const {
   FDoneFitPrecision = false;
 }
 
-void TGsPartGroupNode::DropComputedPath() {
+void TGsPartGroupNode::SequenceChanged() {
+  FMembersChanged = true;
   if (!FPathIsEdited) DropPath();
   PathChanged();
 }
@@ -262,7 +278,9 @@ const TWyxShapes& TGsPartGroupNode::SplitPath(const TWyxShapes& source) {
 
 void TGsPartGroupNode::ExportPathTo(TWyxShapes& paths, bool is_ori_shape) {
   if (is_ori_shape) return GetConstPath().ExportPathTo(paths);
-  for (const auto& member : FGroup) member->ExportExtraShapesTo(paths);
+  for (const auto& member : FGroup) {
+    if (member->IsLive()) member->ExportExtraShapesTo(paths);
+  }
   const TWyxShapes& source = PathWithCutups();
   const bool is_split = CADConfig().Coedge.SplitAtPlateSides && !FGroup.empty();
   (is_split ? SplitPath(source) : source).ExportPathTo(paths);

@@ -155,7 +155,9 @@ void TNestResultNestMemento::RestoreOriginals() {
     part->SetPartEditMode(pemNone);
   }
   for (const auto& clone : GetNewCutupLists()) clone->Erase();
-  for (const auto& original : GetOriCutupLists()) original->Restore();
+  for (const TCutupPair& pair : FCutups) {
+    if (pair.IsKept) pair.Original->Restore();
+  }
   MoveRemnantsLast();
   FOriCoedgeRelationRec.CopyRelation(nullptr, FParent->GetCoedgeRelation());
 }

@@ -63,11 +63,11 @@ void TNestResultNestMemento::SaveCutups(TXmlNode node) const {
   TWyxShapeList clones;
   TWyxShapeList originals;
   TWyxShapeList unpaired;
-  for (const auto& [original, clone] : FCutups) {
+  for (const auto& [original, clone, is_kept] : FCutups) {
     if (clone && clone->IsLive()) {
       clones.push_back(clone);
       originals.push_back(original);
-    } else if (original->IsErased()) {
+    } else if (is_kept && original->IsErased()) {
       unpaired.push_back(original);
     }
   }
@@ -170,7 +170,9 @@ void TNestResultNestMemento::LoadCutups(TXmlNode node) {
     }
   }
   for (TWyxShape* line : earlier) {
-    if (line->IsLive() && line->GetIsCutupLine() && !clones.Contains(line)) AddCutup(Share(*line), nullptr);
+    if (line->IsLive() && line->GetIsCutupLine() && !clones.Contains(line)) {
+      FCutups.push_back({.Original = Share(*line), .Clone = nullptr, .IsKept = false});
+    }
   }
 }
 

@@ -20,7 +20,7 @@ TWyxShapes TWyxNestResult::CorrectFitPrecision(const TWyxShapeList& parts, TWyxS
 TCoedgePairDic TWyxNestResult::CalcRelation(const TGsPartGroupInPathEditNode& node) const {
   TWyxShapeList inserts;
   std::ranges::copy_if(node.GetFTotalShapeList(), std::back_inserter(inserts),
-                       [](const auto& shape) { return As<TWyxInsert>(shape) != nullptr; });
+                       [](const auto& shape) { return shape->IsLive() && As<TWyxInsert>(shape); });
   std::vector<TCoedgeResults> found = FindCoedgesWithEarlier(inserts);
   TCoedgePairDic pairs;
   for (int i = static_cast<int>(inserts.size()) - 1; i > 0; --i) pairs[inserts[i].get()] = std::move(found[i]);

@@ -62,7 +62,7 @@ void TGsPartGroupInPathEditNode::AddCutups(const TWyxShapeList& shapes, bool fir
     FTotalShapeList.insert(first ? FTotalShapeList.begin() : FTotalShapeList.end(), shape);
     if (TNestResultNestMemento* memento = GetNestMemento()) memento->AddTwinOf(shape);
   }
-  DropComputedPath();
+  SequenceChanged();
 }
 
 std::shared_ptr<TWyxShape> TGsPartGroupInPathEditNode::AddSpecialCutupPath(TWyxShape& shape) {
@@ -75,12 +75,22 @@ std::shared_ptr<TWyxShape> TGsPartGroupInPathEditNode::AddSpecialCutupPath(TWyxS
     FCutupGroup.push_back(clone);
     FTotalShapeList.push_back(clone);
   }
-  DropComputedPath();
+  SequenceChanged();
   return clone;
 }
 
+void TGsPartGroupInPathEditNode::LetGo(const std::shared_ptr<TWyxShape>& cutup) const {
+  if (cutup->GetNode() != this) return;
+  cutup->SetNode(nullptr);
+  if (TGsTopNode* order = GetParent()) {
+    const auto own_node = New<TGsShapeNode>(cutup);
+    order->Add(own_node);
+    own_node->CheckErase();
+  }
+}
+
 void TGsPartGroupInPathEditNode::DropCutup(std::shared_ptr<TWyxShape> cutup) {
-  if (cutup->GetNode() == this) cutup->SetNode(nullptr);
+  LetGo(cutup);
   if (TNestResultNestMemento* memento = GetNestMemento()) memento->RemoveCutup(*cutup);
   std::erase(FCutupGroup, cutup);
   std::erase(FTotalShapeList, cutup);
@@ -91,23 +101,23 @@ void TGsPartGroupInPathEditNode::RemoveCutup(TWyxShape& shape) {
   if (std::ranges::find(FCutupGroup, cutup) == FCutupGroup.end()) return;
   DropCutup(cutup);
   cutup->Erase();
-  DropComputedPath();
+  SequenceChanged();
 }
 
 void TGsPartGroupInPathEditNode::RemoveCutupByPri() {
   while (!FTotalShapeList.empty() && FTotalShapeList.back()->GetIsCutupLine()) DropCutup(FTotalShapeList.back());
   while (!FTotalShapeList.empty() && FTotalShapeList.front()->GetIsCutupLine()) DropCutup(FTotalShapeList.front());
-  DropComputedPath();
+  SequenceChanged();
 }
 
 void TGsPartGroupInPathEditNode::ClearCutups() {
   for (const auto& cutup : std::exchange(FCutupGroup, {})) {
-    if (cutup->GetNode() == this) cutup->SetNode(nullptr);
+    LetGo(cutup);
     cutup->Erase();
   }
   std::erase_if(FTotalShapeList, [](const auto& shape) { return !As<TWyxNestedPart>(shape); });
   if (TNestResultNestMemento* memento = GetNestMemento()) memento->ClearCutups();
-  DropComputedPath();
+  SequenceChanged();
 }
 
 void TGsPartGroupInPathEditNode::SetFitPrecisionPaths(const TWyxShapes* paths, TCADDocument* document) {
@@ -118,11 +128,17 @@ void TGsPartGroupInPathEditNode::SetFitPrecisionPaths(const TWyxShapes* paths, T
   FFitPrecisionShapes = std::move(clones);
 }
 
+TWyxShapeList TGsPartGroupInPathEditNode::GetPathSequence() const {
+  TWyxShapeList sequence;
+  std::ranges::copy_if(FTotalShapeList, std::back_inserter(sequence), BelongsInPath);
+  return sequence;
+}
+
 void TGsPartGroupInPathEditNode::BuildPath(TWyxShapes& path) const {
   if (FRetired) return;
   TCoedgePairDic pairs;
   TNestGroupPathGeneratorRec request;
-  std::ranges::copy_if(FTotalShapeList, std::back_inserter(request.Shapes), BelongsInPath);
+  request.Shapes = GetPathSequence();
   request.Path = &path;
   request.CoedgePairDic = &pairs;
   const auto generator = AppSys().Supports<INestGroupPathGenerator>();
@@ -144,21 +160,18 @@ std::vector<TPoint2D> TGsPartGroupInPathEditNode::GetDrawIndexPoss() const {
 }
 
 bool TGsPartGroupInPathEditNode::CanExport(int param) const {
-  // A sheet without parts still has its cut-ups to cut.
-  return GetGroup().empty() ? IsLive() && !FCutupGroup.empty() : TGsPartGroupNode::CanExport(param);
+  return TGsNode::CanExport(param) && std::ranges::any_of(FTotalShapeList, &TWyxShape::IsLive);
 }
 
 void TGsPartGroupInPathEditNode::CheckErase() {
-  if (FRetired) return;
-  TGsPartGroupNode::CheckErase();
-  DropComputedPath();
+  if (!FRetired) SequenceChanged();
 }
 
 void TGsPartGroupInPathEditNode::ShapeRemoved(TWyxShape& shape) {
   const auto is_it = [&shape](const auto& listed) { return listed.get() == &shape; };
   TGsPartGroupNode::ShapeRemoved(shape);
   std::erase_if(FTotalShapeList, is_it);
-  if (std::erase_if(FCutupGroup, is_it) > 0) DropComputedPath();
+  if (std::erase_if(FCutupGroup, is_it) > 0) SequenceChanged();
 }
 
 std::string TGsPartGroupInPathEditNode::GetFilerName() const { return "PartGroupInPathEditNode"; }
@@ -185,6 +198,7 @@ void TGsPartGroupInPathEditNode::LoadFromXmlNode(TXmlNode node) {
     if (shape && shape->IsLive()) FTotalShapeList.push_back(Share(*shape));
   }
   if (!GetGroup().empty()) FNestResult = GetGroup().front()->GetPlate();
+  AnchorPath();
 }
 
 void TGsPartGroupInPathEditNode::SaveToXmlNode(TXmlNode node) const {

@@ -13,6 +13,7 @@ using TWyxCutupGroup = TWyxShapeList;
 
 /// The one node that cuts a whole sheet in path-edit mode: its parts and the cut-up lines between them.
 /// Cut-ups that come or go here are mirrored into the sheet's memento, so that nest mode shows the same ones.
+/// It stays live until it is retired, and cuts whatever of its sequence is live.
 class TGsPartGroupInPathEditNode : public TGsPartGroupNode {
  public:
   /// `sequence` holds the parts and the cut-ups in the order in which they are cut.
@@ -37,7 +38,7 @@ class TGsPartGroupInPathEditNode : public TGsPartGroupNode {
   /// caller erases the curve. Null without a memento.
   std::shared_ptr<TWyxShape> AddSpecialCutupPath(TWyxShape& shape);
   void RemoveCutup(TWyxShape& shape);
-  /// Takes out the cut-ups before the first part and after the last, without erasing them.
+  /// Takes out the cut-ups before the first part and after the last. They stay live, each cut on its own.
   void RemoveCutupByPri();
   void ClearCutups();
 
@@ -57,9 +58,12 @@ class TGsPartGroupInPathEditNode : public TGsPartGroupNode {
   void SaveToXmlNode(TXmlNode node) const override;
 
  protected:
+  [[nodiscard]] TWyxShapeList GetPathSequence() const override;
   void BuildPath(TWyxShapes& path) const override;
 
  private:
+  /// Gives it a node of its own, so that it is cut whenever it is live.
+  void LetGo(const std::shared_ptr<TWyxShape>& cutup) const;
   /// Takes it out of both lists and the memento.
   void DropCutup(std::shared_ptr<TWyxShape> cutup);
 

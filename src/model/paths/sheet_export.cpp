@@ -105,7 +105,9 @@ TVHPolygon TWyxNestResult::GetCutPlateShapeByGsNode(const TGsNode* node) const {
     if (earlier.get() == node) break;
     if (earlier->IsErased()) continue;
     if (const auto* group = As<TGsPartGroupNode>(earlier)) {
-      for (const auto& member : group->GetGroup()) AddHole(member.get(), plate);
+      for (const auto& member : group->GetGroup()) {
+        if (member->IsLive()) AddHole(member.get(), plate);
+      }
     } else {
       AddHole(As<TWyxNestedPart>(earlier->GetRefShape()), plate);
     }

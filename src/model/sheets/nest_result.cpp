@@ -10,6 +10,7 @@
 #include "model/document/nest_document.h"
 #include "model/groups/part_group_node.h"
 #include "model/paths/nest_memento.h"
+#include "model/paths/path_edit_node.h"
 #include "model/sheets/amount_checker.h"
 #include "platform/base/scope_guard.h"
 #include "platform/kernel/config.h"
@@ -188,6 +189,9 @@ void TWyxNestResult::ShapeRemoved(TWyxShape& shape) {
 void TWyxNestResult::ShapeChanged(TWyxShape& shape, TShapeChange change) {
   RefreshUtilization();
   FSpecialCutupManager->ShapeChanged(shape, change);
+  // A placement tells its node itself, and a special cut-up keeps its own curves in step.
+  auto* node = As<TGsPartGroupInPathEditNode>(shape.GetNode());
+  if (node && !As<TWyxNestedPart>(shape) && !IsMadeBySpecialCutup(shape)) node->MemberChanged();
   TWyxTask::ShapeChanged(shape, change);
 }
 
