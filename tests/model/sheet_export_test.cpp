@@ -11,6 +11,16 @@ namespace {
 using SheetExport = TSheetFixture;
 using testing::ElementsAre;
 
+TEST_F(SheetExport, StillCutsPartsWhoseGroupNodeWasTakenOutOfTheOrder) {
+  JoinIntoGroup({Place(0, 0), Place(100, 0)});
+  const auto job = SaveAndReload(*document);
+  TWyxNestResult& loaded = job->GetNestResults().GetResult(0);
+  loaded.GetTopNode().Remove(*loaded.GetNestedParts().front()->GetNode());
+  TWyxShapes paths;
+  loaded.ExportPathTo(paths, job->GetBlocks(), false);
+  EXPECT_EQ(paths.GetCount(), 2);
+}
+
 TEST_F(SheetExport, WrapsPartsGroupsAndTheCutupsAtEitherEnd) {
   AddLooseLine(sheet, {0, 1}, {9, 1});
   AddLooseLine(sheet, {0, 2}, {9, 2});

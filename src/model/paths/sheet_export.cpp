@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <span>
+#include <unordered_set>
 
 #include "model/groups/part_group_node.h"
 #include "model/paths/nest_insert.h"
@@ -22,6 +23,17 @@ bool NeedsBlock(const TGsNode& node) {
 bool IsExportable(const TGsNode& node) {
   const auto* placement = As<TWyxNestedPart>(node.GetRefShape());
   return node.CanExport(0) && (!placement || placement->RefPart());
+}
+
+/// The nodes of the order, then a passing one for each shape that has none.
+std::vector<std::shared_ptr<TGsNode>> StepsOf(const TWyxShapes& shapes) {
+  std::vector<std::shared_ptr<TGsNode>> steps = shapes.GetTopNode().SubNodes();
+  std::unordered_set<const TWyxShape*> with_own_node;
+  for (const auto& step : steps) with_own_node.insert(step->GetRefShape());
+  for (TWyxShape* shape : shapes.Live()) {
+    if (!shape->GetNode() && !with_own_node.contains(shape)) steps.push_back(New<TGsShapeNode>(Share(shape)));
+  }
+  return steps;
 }
 
 TWyxBlock& ExportIntoBlock(std::span<TGsNode* const> nodes, TWyxCADBlockTable& blocks) {
@@ -74,8 +86,9 @@ void TWyxNestResult::ExportPathTo(TWyxShapes& paths, TWyxCADBlockTable& blocks, 
     return;
   }
   paths.SetHasCutOrder(false);
+  const auto steps = StepsOf(GetShapes());
   std::vector<TGsNode*> nodes;
-  for (const auto& node : GetTopNode().SubNodes()) {
+  for (const auto& node : steps) {
     if (IsExportable(*node)) nodes.push_back(node.get());
   }
   const auto first = std::ranges::find_if_not(nodes, IsCutupNode);
