@@ -42,6 +42,23 @@ TEST_F(GroupPart, DrawsOnTheStockOfItsMembers) {
   EXPECT_EQ(group.GetAmount(), 0);
 }
 
+TEST_F(GroupPart, SharesThatStockWithMembersThatLieOnTheSheetSingly) {
+  sheet.PlacePart(AddGroup(), 0, {});
+  Place(500, 0);
+  sheet.SetAmount(9);
+  EXPECT_EQ(sheet.GetAmount(), 2);
+  EXPECT_EQ(part.GetAmountUsed(), 8);
+}
+
+TEST_F(GroupPart, KeepsAMemberThatIsAGroupPartThroughSaving) {
+  const auto outer = New<TWyxNestGroupPart>();
+  outer->GetShapes().Add(MakeRect({0, 0, 300, 150}));
+  outer->AddOnePart(AddGroup(), 2);
+  document->GetNestParts().Add(outer);
+  sheet.PlacePart(*outer, 0, {});
+  EXPECT_EQ(SaveAndReload(*document)->GetNestParts().GetPart(0).GetAmountUsed(), 6);
+}
+
 TEST_F(GroupPart, IsNestedByALoopAroundAllItsMembers) {
   const TWyxNestGroupPart& group = AddGroup();
   ASSERT_EQ(group.GetOriShape().front().size(), 1);

@@ -10,6 +10,7 @@
 #include "model/groups/part_group_node.h"
 #include "model/groups/parts_group.h"
 #include "model/messages.h"
+#include "model/parts/group_part.h"
 #include "model/paths/nest_memento.h"
 #include "platform/base/date_time.h"
 #include "platform/base/files.h"
@@ -46,6 +47,13 @@ TCADViewMsgs::TMsg PathEditBanner() {
 
 void LoadIfPresent(TWyxObject& table, TXmlNode node) {
   if (node) table.LoadFromXmlNode(node);
+}
+
+/// A group part needs its members, which may be group parts again.
+void AddNeeded(const TWyxNestPart* part, std::unordered_set<const TWyxNestPart*>& needed) {
+  const auto* group = As<TWyxNestGroupPart>(part);
+  if (!needed.insert(part).second || !group) return;
+  for (const auto& member : group->GetPartsInfoDic()) AddNeeded(member.first.get(), needed);
 }
 
 [[noreturn]] void RefuseSwitch(const std::string& log_line, const std::string& message) {
@@ -153,12 +161,12 @@ void TCADNestDocument::ResolvePathEditBlockReferences(TBlockReferences& referenc
 void TCADNestDocument::ClearIsHintPart() const {
   std::unordered_set<const TWyxNestPart*> needed;
   for (const auto* group : FNestPartsGroup->Live<TWyxNestPartsGroup>()) {
-    for (const auto* part : group->GetRefParts()) needed.insert(part);
+    for (const auto* part : group->GetRefParts()) AddNeeded(part, needed);
   }
   for (const auto* sheet : FNestResults->Live<TWyxNestResult>()) {
-    for (const auto* placement : sheet->GetNestedParts()) needed.insert(placement->RefPart());
+    for (const auto* placement : sheet->GetNestedParts()) AddNeeded(placement->RefPart(), needed);
     if (const auto* memento = sheet->GetNestMemento()) {
-      for (const auto& kept : memento->GetOriNestedParts()) needed.insert(kept->RefPart());
+      for (const auto& kept : memento->GetOriNestedParts()) AddNeeded(kept->RefPart(), needed);
     }
   }
   for (TWyxNestPart* part : FNestParts->Live<TWyxNestPart>()) {
