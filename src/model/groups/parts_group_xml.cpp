@@ -109,12 +109,16 @@ void TWyxNestPartsGroup::LoadCopyShapes(TXmlNode list, const TCopiesByHandle& co
 }
 
 void TWyxNestPartsGroup::LoadNode(TXmlNode element, const TCopiesByHandle& copies) {
-  TWyxNestedGroup members(element.ReadInteger("Type"));
-  for (const int handle : ReadHandleList(element.FindNode("Group"))) {
+  TWyxNestedGroup members(element.ReadInteger(kGroupTypeAttribute));
+  const std::vector<int> handles = ReadHandleList(element.FindNode(kGroupElement));
+  for (const int handle : handles) {
     if (auto copy = FindCopy(copies, handle); copy && !copy->GetNode()) members.push_back(std::move(copy));
   }
   if (members.empty()) return;
+  const bool is_complete = members.size() == handles.size();
   AddNode(std::move(members));
+  // The stored path would still cut the copy that is missing.
+  if (!is_complete) return;
   TWyxShapes path(GetDocument());
   ReadShapeList(element, path, kNodePathNames);
   if (!path.IsEmpty()) FNodeList.back()->SetPath(path, false);

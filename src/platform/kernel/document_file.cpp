@@ -100,6 +100,10 @@ void TCADDocument::FinishLoading() {
     // An insert that holds its block stays whole when the document goes.
     for (const TWyxInsert* insert : TWyxInsert::InsertsAmong(portion->GetShapes())) {
       const TWyxBlock* block = insert->GetRefBlock();
+      // Going on without it would silently leave its contours uncut.
+      if (!block && (!insert->FBlockName.empty() || insert->FBlockHandle > 0)) {
+        throw EFileError("The block \"" + insert->FBlockName + "\" is missing");
+      }
       if (block && portion == FModel.get()) model_expansion += block->CheckExpansion().ShapeCount;
     }
     for (const TWyxText* text : portion->GetShapes().Live<TWyxText>()) {

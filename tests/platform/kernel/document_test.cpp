@@ -201,6 +201,7 @@ TEST(DocumentFile, BadInputIsRefusedByNameAndNeverLeftHalfRead) {
       {ReplaceAll(xml, "Rotation=\"-1\"", "Rotation=\"nan\""), "Rotation"},
       {ReplaceAll(xml, "XScale=\"1\"", "XScale=\"0\""), "placement"},
       {to_outer, "contains itself"},
+      {ReplaceAll(xml, "Block=\"Inner\"", "Block=\"Gone\""), "\"Gone\" is missing"},
       {ReplaceAll(xml, "CADDocument", "Letter"), "no document"},
       {xml.substr(0, xml.size() / 2), ""},
   };
