@@ -1,4 +1,5 @@
 #include <clocale>
+#include <cstdlib>
 #include <locale>
 #include <sstream>
 
@@ -38,6 +39,19 @@ struct TDecimalComma : std::numpunct<char> {
   char do_thousands_sep() const override { return '.'; }
   std::string do_grouping() const override { return "\3"; }
 };
+
+/// The locale is compiled here, because a machine need not have any with a decimal comma.
+void UseDecimalCommaInC() {
+  const TTempFolder folder;
+  WriteFile(folder.File("source"),
+            "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3\nEND LC_NUMERIC\n");
+  // The status only complains of the categories that are left out.
+  const std::string command = "localedef -c --quiet -i '" + folder.File("source") + "' '" + folder.File("comma") + "'";
+  ASSERT_NE(std::system(command.c_str()), -1);
+  setenv("LOCPATH", folder.Path().c_str(), 1);
+  std::setlocale(LC_NUMERIC, "comma");
+  unsetenv("LOCPATH");
+}
 
 std::shared_ptr<TWyxCurve> CurveWithAllTechnology() {
   auto curve = New<TWyxLwPolyline>(TRect2D{0.1, 0.2, 1234.5, 40.25});
@@ -106,7 +120,8 @@ TEST(Document, SavesLoadsAndSavesToTheSameBytesAlsoUnderADecimalComma) {
   TDecimalComma comma;
   const std::locale before = std::locale::global(std::locale(std::locale::classic(), &comma));
   const TScopeExit restore([&before] { std::locale::global(before); });
-  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) std::setlocale(LC_ALL, name);
+  UseDecimalCommaInC();
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 
   const auto loaded = DocumentFrom(xml);
   ExpectSameStrokes(loaded->GetActiveModel(), document->GetActiveModel());
