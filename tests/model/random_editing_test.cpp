@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <map>
 #include <random>
@@ -12,7 +13,8 @@ namespace {
 /// Edits a job at random, as a user with undo might.
 class TRandomEditor {
  public:
-  explicit TRandomEditor(unsigned seed) : FRandom(seed) {
+  /// With `own_paths` a group that is cut as a whole is cut along its box, else along its members.
+  TRandomEditor(unsigned seed, bool own_paths) : FRandom(seed), FOwnPaths(own_paths) {
     AddRectPart(*FDocument, 40, 20, 30).SetBasePoint({3, 4});
     AddLPart(*FDocument, 50, 40, 10, 30);
     AddHoledPart(*FDocument, 30, 30, {{{10, 10}, 4}}, 30);
@@ -78,9 +80,11 @@ class TRandomEditor {
   void GroupOn(TWyxNestResult& sheet) {
     TGsPartGroupNode& node = JoinIntoGroup({PlaceOn(sheet), PlaceOn(sheet), PlaceOn(sheet)});
     if (Number(2) == 0) SaveAsWholeGroup(node, {MakeRect(node.GetBoundbox())});
+    if (!FOwnPaths) node.CalcPath();
   }
 
   std::mt19937 FRandom;
+  bool FOwnPaths;
   std::shared_ptr<TCADNestDocument> FDocument = New<TCADNestDocument>();
 };
 
@@ -119,10 +123,50 @@ void ExpectFreshRecountAgrees(const TCADNestDocument& document) {
 TEST(RandomEditing, KeepsEveryAmountEqualToAFreshRecount) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     const TScopedValue by_box(CADConfig().UtilizationMode, static_cast<int>(seed % 2));
-    TRandomEditor editor(seed);
+    TRandomEditor editor(seed, true);
     for (int step = 0; step < 400; ++step) {
       editor.Step();
       ExpectFreshRecountAgrees(editor.Document());
+      ASSERT_FALSE(HasFailure()) << "seed " << seed << ", step " << step;
+    }
+  }
+}
+
+/// How often each contour is cut, by the corner of its box to a micron.
+using TCutCounts = std::map<std::pair<long, long>, int>;
+
+void Count(const TWyxShape& shape, TCutCounts& counts) {
+  if (const auto* insert = As<TWyxInsert>(shape)) {
+    for (const TWyxShape* leaf : insert->GetLeaves()) Count(*leaf, counts);
+  } else {
+    ++counts[{std::lround(1000 * shape.GetBoundBox().XMin), std::lround(1000 * shape.GetBoundBox().YMax)}];
+  }
+}
+
+void ExpectWhatIsLiveIsCutOnce(TWyxNestResult& sheet) {
+  TCutCounts live;
+  for (const TWyxShape* shape : sheet.GetShapes().Live()) {
+    // A group that has lost a member waits for new nodes, as does a copy brought back from an earlier path edit.
+    const auto* placement = As<TWyxNestedPart>(shape);
+    const bool is_copy = placement && placement->GetPartEditMode() == pemPathEdit;
+    if (!is_copy && As<TGsPartGroupNode>(shape->GetNode()) && shape->GetNode()->IsErased()) continue;
+    Count(*shape, live);
+  }
+  TWyxShapes paths;
+  const auto blocks = New<TWyxCADBlockTable>();
+  sheet.ExportPathTo(paths, *blocks, false);
+  TCutCounts cut;
+  for (const TWyxShape* shape : paths.Live()) Count(*shape, cut);
+  EXPECT_EQ(cut, live);
+}
+
+TEST(RandomEditing, CutsEveryLiveContourOnce) {
+  const TScopedService<INestGroupPathGenerator> no_generator(nullptr);
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    TRandomEditor editor(seed, false);
+    for (int step = 0; step < 300; ++step) {
+      editor.Step();
+      for (auto* sheet : editor.Document().GetNestResults().Live<TWyxNestResult>()) ExpectWhatIsLiveIsCutOnce(*sheet);
       ASSERT_FALSE(HasFailure()) << "seed " << seed << ", step " << step;
     }
   }
