@@ -125,7 +125,6 @@ class TGsPartGroupNode : public TGsNode {
   [[nodiscard]] TWyxNestResult* GetSheet() const;
   [[nodiscard]] const TWyxShapes& PathWithCutups();
   [[nodiscard]] const TWyxShapes& SplitPath(const TWyxShapes& source);
-  [[nodiscard]] TWyxShapes CorrectFitPrecision(TWyxShapes path, double tolerance) const;
 
   TWyxNestedGroup FGroup;
   TLink<TWyxNestPartsGroup> FNestPartsGroup;

@@ -257,10 +257,6 @@ const TWyxShapes& TGsPartGroupNode::PathWithCutups() {
   return *FSpecialCutupPaths;
 }
 
-TWyxShapes TGsPartGroupNode::CorrectFitPrecision(TWyxShapes path, double tolerance) const {
-  return TCoedgePathFitPrecisionAlgo::ForSetting(tolerance).Execute(path, FGroup.ToShapeList());
-}
-
 const TWyxShapes& TGsPartGroupNode::SplitPath(const TWyxShapes& source) {
   const TToleranceOption fit = CADConfig().Coedge.FitPrecision;
   const TPlateSideState state = TPlateSideState::Of(GetSheet());
@@ -270,7 +266,9 @@ const TWyxShapes& TGsPartGroupNode::SplitPath(const TWyxShapes& source) {
   if (!is_current) {
     TWyxShapes pieces;
     TPlateSidePathProcess::Execute(source, GetSheet(), pieces);
-    if (fit.Enabled && !FDoneFitPrecision) pieces = CorrectFitPrecision(std::move(pieces), fit.Value);
+    if (fit.Enabled && !FDoneFitPrecision) {
+      pieces = TCoedgePathFitPrecisionAlgo::ForSetting(fit.Value).Execute(pieces, FGroup.ToShapeList());
+    }
     FExportPathShapes = TExportCache{std::move(pieces), state, fit.Enabled, fit.Value};
   }
   return FExportPathShapes->Shapes;

@@ -13,10 +13,6 @@ constexpr double kDefaultEdgeFirstDistance = 20.0;
 
 }  // namespace
 
-TWyxShapes TWyxNestResult::CorrectFitPrecision(const TWyxShapeList& parts, TWyxShapes path, TWyxShapes& added) {
-  return CheckFitPrecision(parts, std::move(path), added);
-}
-
 TCoedgePairDic TWyxNestResult::CalcRelation(const TGsPartGroupInPathEditNode& node) const {
   TWyxShapeList inserts;
   std::ranges::copy_if(node.GetFTotalShapeList(), std::back_inserter(inserts),
@@ -67,7 +63,7 @@ bool TWyxNestResult::GeneratePathByPathEdit(TGsPartGroupInPathEditNode& node, TC
     node.SetDoneFitPrecision(true);
   } else {
     // The path is new, so whatever was done to the former one is not in it.
-    path = CorrectFitPrecision(request.Shapes, std::move(path), added);
+    path = CheckFitPrecision(request.Shapes, std::move(path), added);
     node.SetDoneFitPrecision(CADConfig().Coedge.FitPrecision.Enabled);
   }
   node.SetFitPrecisionPaths(&added, GetDocument());

@@ -213,7 +213,6 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   [[nodiscard]] TWyxNamedObject* GetLockTag() const;
   [[nodiscard]] double PercentOfPlate(double area, bool less_remnants) const;
   [[nodiscard]] TCoedgeParam GetPathEditParam() const;
-  [[nodiscard]] static TWyxShapes CorrectFitPrecision(const TWyxShapeList& parts, TWyxShapes path, TWyxShapes& added);
   void MarkMode(TEditMode mode);
   template <class Self, class Filer>
   static void FileAttributes(Self& self, const Filer& file);
