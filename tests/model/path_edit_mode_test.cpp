@@ -121,6 +121,8 @@ TEST_F(PathEditMode, AGroupItemActsForAllItsMembers) {
   sheet.PathEditToNestMode();
   EXPECT_THAT(whole->GetConstPath().GetBoundBox(), IsBox(moved));
   EXPECT_EQ(part.GetAmountUsed(), 12);
+  sheet.GetShapes().Transform(TMatrix2D().Translate({7, 0}));
+  EXPECT_THAT(whole->GetBoundbox(), IsBox(moved.Translated({7, 0})));
 }
 
 TEST_F(PathEditMode, CutupsThatComeOrGoThereDoSoInNestModeToo) {

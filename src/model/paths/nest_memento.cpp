@@ -149,6 +149,8 @@ void TNestResultNestMemento::RestoreOriginals() {
   for (const auto& copy : FNewNestedParts) {
     copy->Erase();
     copy->SetPartEditMode(pemNone);
+    // It stays among the shapes, and must not move the members a second time when all of those are moved.
+    if (auto* item = As<TWyxNestedGroupParts>(copy)) item->ReleaseMembers();
   }
   for (const auto& part : FOriNestedParts) {
     part->Restore();

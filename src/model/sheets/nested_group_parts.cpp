@@ -16,6 +16,12 @@ void TWyxNestedGroupParts::AddGroupData(const TWyxNestedGroup& group) {
   Recount();
 }
 
+void TWyxNestedGroupParts::ReleaseMembers() {
+  FGroup.clear();
+  CopyShapesOfMembers();
+  Recount();
+}
+
 void TWyxNestedGroupParts::CopyShapesOfMembers() {
   TWyxShapes& shapes = GetShapes();
   shapes.Clear();

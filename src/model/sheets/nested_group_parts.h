@@ -16,6 +16,8 @@ class TWyxNestedGroupParts : public TWyxNestedPart {
   [[nodiscard]] const TWyxNestedGroup& GetGroup() const { return FGroup; }
   /// Appends the members, and clones of their shapes to its own.
   void AddGroupData(const TWyxNestedGroup& group);
+  /// From now on it stands for nothing, and no longer moves the former members.
+  void ReleaseMembers();
   [[nodiscard]] TWyxNestPartsGroup* GetNestPartsGroup() const;
   void SetNestPartsGroup(TWyxNestPartsGroup* group);
   /// Says where the saved group lies, turned about the origin and then moved. The members stay where they are.
