@@ -1,0 +1,60 @@
+#include <algorithm>
+#include <random>
+
+#include <fmt/format.h>
+
+#include "definition/parts_importer.h"
+#include "growth.h"
+#include "model/document/nest_document.h"
+#include "platform/base/files.h"
+#include "support/drawing_text.h"
+#include "support/temp_folder.h"
+
+namespace sheetnest {
+namespace {
+
+constexpr int kPartsInRow = 100;
+constexpr double kPitch = 100;
+
+std::string DxfArc(TPoint2D center, double radius, int from_degrees, int to_degrees) {
+  return fmt::format("0|ARC|10|{}|20|{}|40|{}|50|{}|51|{}|", center.X, center.Y, radius, from_degrees, to_degrees);
+}
+
+/// A rectangle with round corners and a hole of two half circles. No two numbers give the same part.
+void DrawLoosePart(int number, std::vector<std::string>& entities) {
+  constexpr double kRadius = 5;
+  const int column = number % kPartsInRow;
+  const int row = number / kPartsInRow;
+  const TPoint2D low{column * kPitch, row * kPitch};
+  const TPoint2D high = low + TPoint2D{30 + column * 0.5, 30 + row * 0.5};
+  entities.insert(entities.end(),
+                  {DxfLine({low.X, low.Y - kRadius}, {high.X, low.Y - kRadius}),
+                   DxfLine({low.X, high.Y + kRadius}, {high.X, high.Y + kRadius}),
+                   DxfLine({low.X - kRadius, low.Y}, {low.X - kRadius, high.Y}),
+                   DxfLine({high.X + kRadius, low.Y}, {high.X + kRadius, high.Y}), DxfArc(high, kRadius, 0, 90),
+                   DxfArc({low.X, high.Y}, kRadius, 90, 180), DxfArc(low, kRadius, 180, 270),
+                   DxfArc({high.X, low.Y}, kRadius, 270, 360), DxfArc(low + TPoint2D{10, 10}, kRadius, 0, 180),
+                   DxfArc(low + TPoint2D{10, 10}, kRadius, 180, 360)});
+}
+
+/// The pieces stand in no useful order.
+std::string LooseDrawing(int part_count) {
+  std::vector<std::string> entities;
+  for (int number = 0; number < part_count; ++number) DrawLoosePart(number, entities);
+  std::ranges::shuffle(entities, std::mt19937(1));
+  return TDrawingText{.Entities = fmt::to_string(fmt::join(entities, ""))}.Bytes();
+}
+
+void ImportDrawing(benchmark::State& state) {
+  const TTempFolder folder;
+  const std::string file = folder.File("parts.dxf");
+  WriteFile(file, LooseDrawing(SizeOf(state)));
+  MeasureOnFresh(state, New<TCADNestDocument>, [&](TCADNestDocument& document) {
+    TPartsImporter(document).ImportWithoutMsg({file}, false, true).AddToDoc(document);
+    Require(document.GetNestParts().GetCountActive() == SizeOf(state), "every part is imported");
+  });
+}
+BENCHMARK(ImportDrawing)->Apply(GrowthFrom<1000>);
+
+}  // namespace
+}  // namespace sheetnest
