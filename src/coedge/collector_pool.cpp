@@ -4,6 +4,7 @@
 
 #include "coedge/collectors.h"
 #include "platform/engine/nest_params.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {

@@ -12,11 +12,6 @@ namespace sheetnest {
 /// Two circles or arcs whose centres and radii agree this well are one, and no search radius is smaller.
 inline constexpr double kCoedgeTolerance = 0.003;
 
-/// Whether the curve is a part's outer contour, or a piece of it.
-[[nodiscard]] inline bool IsFilledOutline(const TWyxCurve& curve) {
-  return curve.IsFill() && curve.GetKind() == kOutlineKind;
-}
-
 /// Finds the edges that a selected side of placed parts shares with a static side, on their compensated contours.
 /// For the usual questions, see coedge_search.h.
 class TCoedgeCollectorPool {

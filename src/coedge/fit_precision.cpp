@@ -8,6 +8,7 @@
 #include "platform/cutting/group_cuts.h"
 #include "platform/kernel/config.h"
 #include "platform/kernel/simple_curves.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {
@@ -33,8 +34,6 @@ struct TReplacement {
 TRange RangeOf(const TFitStretch& stretch) {
   return {std::min(stretch.SParam, stretch.EParam), std::max(stretch.SParam, stretch.EParam)};
 }
-
-bool IsBeamStop(const TWyxMicroConnect& joint) { return joint.GetFlagBit(TWyxMicroConnect::kStopBit); }
 
 bool BeginsIn(const TWyxMicroConnect& joint, TRange range) {
   return joint.StartParam >= range.From && joint.StartParam <= range.To;

@@ -4,6 +4,7 @@
 
 #include "coedge/collectors.h"
 #include "model/messages.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {

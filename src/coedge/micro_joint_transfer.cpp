@@ -5,11 +5,10 @@
 
 #include "coedge/collector_pool.h"
 #include "containers/rtree.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {
-
-bool IsStop(const TWyxMicroConnect& joint) { return joint.GetFlagBit(TWyxMicroConnect::kStopBit); }
 
 /// Copies, because a path may hold curves of the parts themselves, whose joints are about to be cleared.
 TWyxCurveList CurvesAsCut(const TWyxShapes& path) {
@@ -78,7 +77,7 @@ TPoint2D EarlierEnd(const TWyxCurve& curve, TPoint2D a, TPoint2D b, double lengt
 
 void CopyJoints(const TWyxCurve& source, const TCurveFinder& finder, TCollection<TWyxCurve*>& touched) {
   for (const TWyxMicroConnect& joint : source.GetMiconList()) {
-    if (IsStop(joint) && !joint.ExtraData.empty()) continue;
+    if (IsBeamStop(joint) && !joint.ExtraData.empty()) continue;
     const TPoint2D start = source.EvalPoint(joint.StartParam);
     const TPoint2D end = source.EvalPoint(joint.EndParam);
     TWyxCurve* curve = finder.FindCurve(start, end);
@@ -96,7 +95,7 @@ bool StartOnMicro(const std::shared_ptr<TWyxCurve>& curve) {
 
 void MoveStartToMicro(TWyxCurve& curve, TPoint2D point, const TWyxLeadParam& lead_in) {
   TWyxMiconList bridges = curve.GetMiconList();
-  std::erase_if(bridges, IsStop);
+  std::erase_if(bridges, IsBeamStop);
   if (!curve.GetIsClosed() || bridges.empty()) return;
   const TPoint2D foot = curve.GetClosedPointTo(point).Point;
   const auto nearest = std::ranges::min_element(

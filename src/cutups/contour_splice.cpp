@@ -116,21 +116,4 @@ void MarkAsCutup(TWyxCurve& piece, const TWyxCurve& contour) {
   piece.SetChannelPort(contour.GetChannelPort());
 }
 
-TWyxCurveList CompensationPockets(const TWyxCurve& curve) {
-  const TWyxCurve* main = curve.CompensationPath();
-  if (!main) return {};
-  TGeoGeometry whole;
-  TGeoGeometry without_pockets;
-  curve.Draw(whole, true);
-  main->Draw(without_pockets, true);
-  TWyxCurveList pockets;
-  for (std::size_t i = 0; i + without_pockets.Paths.size() < whole.Paths.size(); ++i) {
-    const auto pocket = TWyxCurve::FromPath(whole.Paths[curve.GetCutUpLines().size() + i]);
-    if (!pocket) continue;
-    pocket->AssignStyle(curve);
-    pockets.push_back(pocket);
-  }
-  return pockets;
-}
-
 }  // namespace sheetnest

@@ -38,7 +38,5 @@ void BeginInKerf(TWyxCurve& curve);
 /// Makes a curve a piece of a cut-up that is cut along with the contour.
 void MarkAsCutup(TWyxCurve& piece, const TWyxCurve& contour);
 
-/// The loops that a curve's compensation parts from its compensation path, which are cut before that path.
-[[nodiscard]] TWyxCurveList CompensationPockets(const TWyxCurve& curve);
 
 }  // namespace sheetnest

@@ -1,6 +1,7 @@
 #include "cutups/cutup_contour.h"
 
 #include "platform/kernel/simple_curves.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {
@@ -15,9 +16,10 @@ bool HasScrapSide(const TWyxCurve& contour) { return contour.GetIsClosed() || co
 }  // namespace
 
 bool IsCutContour(const TWyxCurve& curve) {
-  return curve.IsLive() && !IsUncutPort(curve.GetChannelPort()) && curve.GetIsBeveLingShape() != kBevelPass &&
-         !curve.IsSpecialCutup();
+  return curve.IsLive() && CutsThrough(curve) && !curve.IsSpecialCutup();
 }
+
+bool TakesCutups(const TWyxCurve& curve) { return IsCutContour(curve) && curve.GetCutOffType() == 0; }
 
 std::vector<TWyxCurve*> CutContoursOf(const TWyxInsert& part) {
   std::vector<TWyxCurve*> contours;

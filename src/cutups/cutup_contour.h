@@ -11,7 +11,9 @@ namespace sheetnest {
 
 /// Whether cutting the curve parts material from scrap.
 [[nodiscard]] bool IsCutContour(const TWyxCurve& curve);
-/// The part's own such curves, at any depth.
+/// Whether a cut-up may be joined into the curve: such a one, unless it runs to the plate's edge.
+[[nodiscard]] bool TakesCutups(const TWyxCurve& curve);
+/// The part's own cut contours, at any depth.
 [[nodiscard]] std::vector<TWyxCurve*> CutContoursOf(const TWyxInsert& part);
 /// The one of them that is cut nearest to the point, or null.
 [[nodiscard]] TWyxCurve* GetNearestPartCurve(const TWyxInsert& part, TPoint2D point);

@@ -56,6 +56,7 @@ class TBorrowEdgePierceCutupPath : public TTwoLineCutupPath {
  private:
   [[nodiscard]] TWyxCurveList GenerateBeforePartCutupPath(const TWyxCurve& contour,
                                                           const TSpecialShapeParam& position) const;
+  [[nodiscard]] static TWyxCurveList GenerateAfterPartCutupPath(const TWyxCurve& contour, const TSpecialShapeParam& position);
   [[nodiscard]] TWyxCurveList GeneratePlateCutupPath(const TWyxCurve& contour) const;
 };
 

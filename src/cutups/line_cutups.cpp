@@ -25,6 +25,14 @@ TWyxCurveList EnteredBy(std::shared_ptr<TWyxCurve> way_in, const TWyxCurve& cont
   return {std::move(way_in), std::move(run)};
 }
 
+/// The pierce in the circle, the way in from there, then the whole contour.
+TWyxCurveList GetStartPtCutupPath(const TWyxCurve& contour, const std::shared_ptr<TWyxCurve>& circle, const TLine2D& way_in) {
+  circle->SetFastPierce(false);
+  TWyxCurveList pieces = EnteredBy(CutupLine(way_in, contour), contour);
+  pieces.insert(pieces.begin(), circle);
+  return pieces;
+}
+
 }  // namespace
 
 bool TTwoLineCutupPath::IsOneLineToPlate() const {
@@ -108,8 +116,11 @@ TWyxCurveList TBorrowEdgePierceCutupPath::ConnectPaths(const TWyxCurve& contour)
   const TSpecialShapeParam& position = cut.IsOn(GetStartPosPath().FPoint) ? GetStartPosPath() : GetEndPosPath();
   if (!cut.IsOn(position.FPoint)) return {CloneOf(cut)};
   if (!IsBetweenParts(FEnds)) return GeneratePlateCutupPath(cut);
-  if (!position.FIsAfterOrder) return GenerateBeforePartCutupPath(cut, position);
-  return EnteredBy(CutupLine({position.FSplitPoint, cut.GetPathStart()}, cut), cut);
+  return position.FIsAfterOrder ? GenerateAfterPartCutupPath(cut, position) : GenerateBeforePartCutupPath(cut, position);
+}
+
+TWyxCurveList TBorrowEdgePierceCutupPath::GenerateAfterPartCutupPath(const TWyxCurve& contour, const TSpecialShapeParam& position) {
+  return EnteredBy(CutupLine({position.FSplitPoint, contour.GetPathStart()}, contour), contour);
 }
 
 TWyxCurveList TBorrowEdgePierceCutupPath::GeneratePlateCutupPath(const TWyxCurve& contour) const {
@@ -129,12 +140,7 @@ TWyxCurveList TBorrowEdgePierceCutupPath::GenerateBeforePartCutupPath(const TWyx
   const auto circle = AsCutup(New<TWyxCircle>(position.FSplitPoint, radius), contour);
   circle->SetStartPos(out.EndPoint);
   const auto [before, after] = BreakContour(contour, position.FPoint, FSpecialCutupParam.CutupLength);
-  if (!before && !contour.GetFastPierce()) {
-    circle->SetFastPierce(false);
-    TWyxCurveList pieces = EnteredBy(CutupLine(out.Reversed(), contour), contour);
-    pieces.insert(pieces.begin(), circle);
-    return pieces;
-  }
+  if (!before && !contour.GetFastPierce()) return GetStartPtCutupPath(contour, circle, out.Reversed());
   if (!before || !after) return {before ? before : after, CutupLine(out, contour), circle};
   return {before, CutupLine(out, contour), circle, CutupLine(out.Reversed(), contour), after};
 }

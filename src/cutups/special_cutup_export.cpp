@@ -64,7 +64,7 @@ class TBorrowEdgeCheck {
     if (!is_new) return contours;
     for (const TWyxShape* shape : shapes.LiveInCutOrder()) {
       const auto* curve = As<TWyxCurve>(shape);
-      if (!curve || !IsCutContour(*curve) || curve->GetCutOffType() != 0) continue;
+      if (!curve || !TakesCutups(*curve)) continue;
       const TWyxCurve& cut = curve->GetCompensationPathIfExist();
       contours.Index.Insert(static_cast<int>(contours.Curves.size()), cut.GetBoundBox());
       contours.Curves.push_back(&cut);
@@ -120,7 +120,7 @@ TWyxCurveList WithCutups(TWyxCurve& curve, const TSpecialCutupPaths& paths, cons
   TContourJoiner joiner(curve);
   for (const int index : near) joiner.TryAddCutupPath(*paths[index]);
   if (!joiner.HasJoined()) return {};
-  TWyxCurveList pieces = CompensationPockets(curve);
+  TWyxCurveList pieces = curve.CompensationPockets();
   pieces.insert(pieces.end(), joiner.Pieces().begin(), joiner.Pieces().end());
   return pieces;
 }

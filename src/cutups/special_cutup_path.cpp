@@ -36,8 +36,6 @@ bool MeetsItsContour(const TSpecialShapeParam& position) {
   return !position.FCurve || position.FCurve->GetCompensationPathIfExist().IsOn(position.FPoint);
 }
 
-bool TakesCutups(const TWyxCurve& curve) { return IsCutContour(curve) && curve.GetCutOffType() == 0; }
-
 }  // namespace
 
 std::unique_ptr<TSpecialCutupPath> CreateSpecialCutupPath(const TNewSpecialCutup& generator) {

@@ -8,6 +8,7 @@
 #include "platform/kernel/lw_polyline.h"
 #include "platform/kernel/poly_bezier.h"
 #include "platform/kernel/simple_curves.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {
@@ -98,7 +99,7 @@ std::vector<TStretch> Complement(const std::vector<TStretch>& stretches, const T
 void CarryJoints(const TWyxCurve& curve, TStretch stretch, TWyxCurve& piece) {
   for (TWyxMicroConnect joint : curve.GetMiconList()) {
     joint.ExtraData.clear();
-    const bool is_stop = joint.GetFlagBit(TWyxMicroConnect::kStopBit);
+    const bool is_stop = IsBeamStop(joint);
     if (stretch.Holds(joint.StartParam, !is_stop)) {
       piece.AddMicroConnect(piece.ParamOfPoint(curve.EvalPoint(joint.StartParam)), joint.Length, joint);
     } else if (!is_stop && stretch.Holds(joint.EndParam, true) && !FloatEquals(joint.EndParam, stretch.From)) {

@@ -1,6 +1,7 @@
 #include "platform/cutting/cut_schedule.h"
 
 #include "platform/kernel/enclosure.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {
@@ -53,7 +54,7 @@ class TSchedule {
     TQueue& queue = FQueues.emplace_back();
     for (const auto& shape : item.WholeShapes) {
       queue.Jobs.push_back({.Shapes = {CloneOf(*shape)}});
-      if (!IsOutline(*shape)) ++queue.InnerCount;
+      if (!IsFilledOutline(*shape)) ++queue.InnerCount;
     }
   }
 
@@ -92,7 +93,7 @@ class TSchedule {
     for (const int index : FItems[item].Contours) {
       const TContour& contour = FGraph.Cuts().Contours[index];
       if (!contour.IsShared) continue;
-      const bool is_outline = IsOutline(*contour.Drawn);
+      const bool is_outline = IsFilledOutline(*contour.Drawn);
       const bool clockwise = contour.Cut->GetIsClockWise();
       if (!is_outline) shared_holes.push_back(LastJobOf(QueueOfSide(FGraph.SidesOf(index).front())));
       for (const int side : FGraph.SidesOf(index)) {

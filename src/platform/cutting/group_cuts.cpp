@@ -2,6 +2,7 @@
 
 #include "containers/rtree.h"
 #include "platform/kernel/insert.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {
@@ -33,7 +34,7 @@ void MarkSharedContours(std::vector<TContour>& contours, const std::vector<TLABS
 
 /// An outline of several curves closes only with all of them.
 void ShareOutlinePieces(const TGroupItem& item, std::vector<TContour>& contours) {
-  const auto is_piece = [&](int i) { return IsOutline(*contours[i].Drawn) && !contours[i].Drawn->GetIsClosed(); };
+  const auto is_piece = [&](int i) { return IsFilledOutline(*contours[i].Drawn) && !contours[i].Drawn->GetIsClosed(); };
   if (std::ranges::none_of(item.Contours, [&](int i) { return is_piece(i) && contours[i].IsShared; })) return;
   for (const int i : item.Contours) contours[i].IsShared = contours[i].IsShared || is_piece(i);
 }
@@ -51,35 +52,23 @@ void TakeOutSharedContours(TGroupItem& item, const std::vector<TContour>& contou
       whole.push_back(shape);
     }
   }
-  if (item.IsShared) std::ranges::stable_partition(whole, [](const auto& shape) { return !IsOutline(*shape); });
+  if (item.IsShared) std::ranges::stable_partition(whole, [](const auto& shape) { return !IsFilledOutline(*shape); });
   item.WholeShapes = std::move(whole);
 }
 
 }  // namespace
 
 bool IsContour(const TWyxCurve& curve) {
-  return !IsUncutPort(curve.GetChannelPort()) && curve.GetIsBeveLingShape() != kBevelPass &&
+  return CutsThrough(curve) &&
          !curve.IsTrivial(kSameCutTolerance);
 }
 
-bool IsOutline(const TWyxShape& shape) {
-  const auto* curve = As<TWyxCurve>(shape);
-  return curve && curve->IsFill() && curve->GetKind() == kOutlineKind;
-}
-
 TWyxShapeList SideCutsOf(const TWyxCurve& curve) {
-  TLABPolylineList paths = curve.GetCutUpLines();
-  if (const TWyxCurve* compensated = curve.CompensationPath()) {
-    TGeoGeometry all;
-    TGeoGeometry main;
-    curve.Draw(all, true);
-    compensated->Draw(main, true);
-    paths.assign(all.Paths.begin(), all.Paths.end() - (std::ssize(main.Paths) - std::ssize(paths)));
-  }
   TWyxShapeList cuts;
-  for (const TLABPolyline& path : paths) {
+  for (const TLABPolyline& path : curve.GetCutUpLines()) {
     if (!path.empty()) cuts.emplace_back(TWyxCurve::FromPath(path))->AssignStyle(curve);
   }
+  std::ranges::copy(curve.CompensationPockets(), std::back_inserter(cuts));
   return cuts;
 }
 

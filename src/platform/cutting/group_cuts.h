@@ -29,8 +29,6 @@ struct TGroupItem {
 
 /// Whether the curve goes through the material and bounds it.
 [[nodiscard]] bool IsContour(const TWyxCurve& curve);
-/// Whether the shape is a part's outer contour, or a piece of it.
-[[nodiscard]] bool IsOutline(const TWyxShape& shape);
 /// What is cut ahead of the curve's main path, as new curves: its cut-up lines, and the loops that the kerf parts from
 /// it.
 [[nodiscard]] TWyxShapeList SideCutsOf(const TWyxCurve& curve);

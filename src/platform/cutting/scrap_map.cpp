@@ -1,4 +1,5 @@
 #include "platform/cutting/scrap_map.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {
@@ -32,7 +33,7 @@ TScrapMap::TScrapMap(const TGroupCuts& cuts) {
     for (const int index : item.Contours) {
       const TWyxCurve& cut = *cuts.Contours[index].Cut;
       AddBorder(cut.GetPath(), cut.IsFill());
-      has_outline_pieces = has_outline_pieces || (IsOutline(cut) && !cut.GetIsClosed());
+      has_outline_pieces = has_outline_pieces || (IsFilledOutline(cut) && !cut.GetIsClosed());
     }
     if (has_outline_pieces) AddBorder(item.Source->GetOutline(), true);
   }

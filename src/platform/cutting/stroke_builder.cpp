@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "platform/kernel/config.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {
@@ -17,7 +18,7 @@ bool AreCutAlike(const TWyxCurve& a, const TWyxCurve& b) {
          a.GetRingSetting() == b.GetRingSetting() && a.GetIsBeveLingShape() == b.GetIsBeveLingShape();
 }
 
-bool IsStop(const TWyxMicroConnect& joint) { return joint.GetFlagBit(TWyxMicroConnect::kStopBit) || joint.Length == 0; }
+bool IsBridge(const TWyxMicroConnect& joint) { return UncutLength(joint) > 0; }
 
 /// Appends, and makes one line of two that go straight on.
 void Extend(TLABPolyline& path, TLABPolyline next) {
@@ -41,7 +42,7 @@ TStrokeBuilder::TStrokeBuilder(const TCutGraph& graph, const TCoedgeParam& param
     const double length = contour.Cut->GetCurveLength();
     for (const TWyxMicroConnect& joint : contour.Cut->GetMiconList()) {
       const double from = contour.Cut->GetPath().LengthAtParam(joint.StartParam);
-      const double to = from + (IsStop(joint) ? 0 : joint.Length);
+      const double to = from + UncutLength(joint);
       bridges.push_back({from, to, &joint});
       if (to > length && contour.Cut->GetIsClosed()) bridges.push_back({from - length, to - length, &joint});
     }
@@ -101,7 +102,7 @@ auto TStrokeBuilder::BridgesOf(const TLeg& leg) const -> std::vector<TBridge> {
       const auto [start, end] = std::minmax({on_leg(bridge.From), on_leg(bridge.To)});
       const double from = std::max(start, 0.0);
       const double to = std::min(end, leg_length);
-      if (to - from > (IsStop(*bridge.Joint) ? -kCoincidence : kCoincidence))
+      if (to - from > (IsBridge(*bridge.Joint) ? kCoincidence : -kCoincidence))
         bridges.push_back({from, to, bridge.Joint});
     }
   }
@@ -123,7 +124,7 @@ void TStrokeBuilder::AddMicroJoints(const TLegs& legs, TWyxCurve& curve) const {
   std::ranges::stable_sort(pieces, {}, &TBridge::From);
 
   const auto meets = [](const TBridge& a, const TBridge& b, double shift) {
-    return IsStop(*a.Joint) == IsStop(*b.Joint) && b.From + shift <= a.To + kSameCutTolerance;
+    return IsBridge(*a.Joint) == IsBridge(*b.Joint) && b.From + shift <= a.To + kSameCutTolerance;
   };
   std::vector<TBridge> bridges;
   for (const TBridge& piece : pieces) {
@@ -139,7 +140,7 @@ void TStrokeBuilder::AddMicroJoints(const TLegs& legs, TWyxCurve& curve) const {
   for (const TBridge& bridge : bridges) {
     TWyxMicroConnect& joint = joints.emplace_back(*bridge.Joint);
     joint.StartParam = curve.ParamOfLength(0, bridge.From);
-    if (!IsStop(joint) && !FloatEquals(joint.Length, bridge.To - bridge.From)) joint.Length = bridge.To - bridge.From;
+    if (IsBridge(joint) && !FloatEquals(joint.Length, bridge.To - bridge.From)) joint.Length = bridge.To - bridge.From;
   }
   curve.AssignMiconList(std::move(joints));
 }

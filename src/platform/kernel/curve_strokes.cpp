@@ -1,4 +1,5 @@
 #include "platform/kernel/curve.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {
@@ -67,7 +68,7 @@ std::vector<TGap> GapsOf(const TWyxCurve& curve, double length) {
   for (const TWyxMicroConnect& joint : curve.GetMiconList()) {
     double from = curve.GetPath().LengthAtParam(joint.StartParam) - start;
     if (from < 0) from += length;
-    const double to = from + (joint.GetFlagBit(TWyxMicroConnect::kStopBit) ? 0 : joint.Length);
+    const double to = from + UncutLength(joint);
     gaps.push_back({std::min(from, length), std::min(to, length), joint.LeadIn});
     if (closed && to > length - kCoincidence) gaps.push_back({0, std::clamp(to - length, 0.0, length), joint.LeadIn});
   }

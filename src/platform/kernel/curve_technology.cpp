@@ -1,13 +1,12 @@
 #include "platform/geometry/shared_spans.h"
 #include "platform/kernel/curve.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {
 
 // Pieces that were tidied after they were cut from a contour still count as lying on it.
 constexpr double kOnCurveTolerance = 1e-3;
-
-bool IsStop(const TWyxMicroConnect& joint) { return joint.GetFlagBit(TWyxMicroConnect::kStopBit); }
 
 /// On a closed path the end is named 0.
 double ParamInRange(const TLABPolyline& path, double param) {
@@ -17,7 +16,7 @@ double ParamInRange(const TLABPolyline& path, double param) {
 }
 
 double JointEnd(const TLABPolyline& path, const TWyxMicroConnect& joint) {
-  if (IsStop(joint) || joint.Length == 0) return joint.StartParam;
+  if (UncutLength(joint) == 0) return joint.StartParam;
   return path.ParamOfLength(joint.StartParam, std::min(joint.Length, path.CurveLength()));
 }
 
@@ -145,7 +144,7 @@ void TWyxCurve::CopyMicroConnects(const TWyxCurve& source) {
   if (&source == this) return;
   const TLABPolyline& source_path = source.GetPath();
   for (const TWyxMicroConnect& joint : source.GetMiconList()) {
-    if (IsStop(joint) || joint.Length <= kOnCurveTolerance) {
+    if (UncutLength(joint) <= kOnCurveTolerance) {
       const TClosestPoint foot = GetClosedPointTo(source.EvalPoint(joint.StartParam));
       if (foot.Distance <= kOnCurveTolerance) AddMicroConnect(foot.Param, joint.Length, joint);
       continue;
