@@ -9,8 +9,8 @@ class TCheckCoEdge {
  public:
   explicit TCheckCoEdge(TNestedPlateResult& sheet) : FNestedParts(sheet.PartResults), FCoedgeInfo(sheet.GroupSet) {}
 
-  /// Each part in turn joins a group with which it shares an edge, and brings its own group along. Parts that are in
-  /// no group form no new one.
+  /// A part joins each group with which it shares an edge, and brings its own group along, until no edge is left
+  /// between a group and a part outside it: that one would be cut twice. Parts that reach no group form no new one.
   void NewExecute();
 
  private:

@@ -38,6 +38,19 @@ TEST_F(AutoGrouping, PartsJoinAndMergeTheGroupsThatTheyTouch) {
   EXPECT_THAT(layout.GroupSet.Groups(), ElementsAre(ElementsAre(a, b, c)));
 }
 
+TEST_F(AutoGrouping, NoEdgeIsLeftBetweenGroupsInWhateverOrderThePartsAreListed) {
+  const TNestedPartResults row{At(0, 0), At(100, 0), At(200, 0), At(300, 0), At(400, 0)};
+  std::array order{0, 1, 2, 3, 4};
+  do {
+    TNestedPlateResult layout;
+    for (const int index : order) layout.PartResults.push_back(row[index]);
+    layout.GroupSet.AddNewGroup({row[0]});
+    layout.GroupSet.AddNewGroup({row[2]});
+    TCheckCoEdge(layout).NewExecute();
+    ASSERT_THAT(layout.GroupSet.Groups(), ElementsAre(SizeIs(row.size()))) << testing::PrintToString(order);
+  } while (std::ranges::next_permutation(order).found);
+}
+
 TEST_F(AutoGrouping, AGroupFallsIntoThePartsThatReallyShareEdges) {
   TAutoCoedgeSetter setter(sheet, {}, {At(200, 0), At(0, 0), At(500, 300), At(100, 0), At(0, 200), At(30, 250)});
   Apply(setter);
