@@ -86,12 +86,17 @@ class TJobMaker {
   void AddPart(const std::shared_ptr<INestPart>& part) {
     const int amount = std::exchange(FUnclaimed[part.get()], 0);
     if (amount == 0) return;
-    std::vector<int> bodies{FCatalogue.AddBody({{{part}}})};
-    if (const auto twin = part->GetMirrorPart()) bodies.push_back(FCatalogue.AddBody({{{twin}}}));
+    const bool shares_edges = FParam.Coedge && MayShareEdges(*part);
+    // Without a gap a single part may come to lie against any other, so it is reported as a group of one.
+    const bool may_touch = shares_edges && GapOf(*part) <= kCoincidence;
+    std::vector<int> bodies{FCatalogue.AddBody({.Members = {{part}}, .IsCoedge = may_touch})};
+    if (const auto twin = part->GetMirrorPart()) {
+      bodies.push_back(FCatalogue.AddBody({.Members = {{twin}}, .IsCoedge = may_touch}));
+    }
     const double area = FJob.Problem.Bodies[bodies.front()].Area;
     const std::vector<double> angles = AnglesOf(RotationCount(part->GetPartParam()));
     if (area > 0) {
-      if (FParam.Coedge && MayShareEdges(*part)) AddCoedgeBlocks(part, amount, angles);
+      if (shares_edges) AddCoedgeBlocks(part, amount, angles);
       if (!AddItem(bodies, 1, angles)) FJob.Oversized.push_back(FCatalogue.BoxOf(bodies.front(), 0));
     }
     AddDemand({amount, part->GetPartParam().Priority, area}, {part});
