@@ -17,6 +17,8 @@ constexpr double kSettingSlack = 0.001;
 constexpr double kFitAngle = 0.052359878;
 /// A leftover this near a replaced stretch is cut by its common line, and one this short is none.
 constexpr double kCoverTolerance = 0.1;
+/// The kerfs of two cuts that end this near each other meet.
+constexpr double kWidestMeltedStep = 0.1;
 /// A joint of the second side that is this near one of the first is not needed on the common line.
 constexpr double kJointSpacing = 50.0;
 
@@ -28,7 +30,8 @@ struct TRange {
 /// What takes the place of a shape of the path.
 struct TReplacement {
   std::vector<TRange> Replaced;
-  std::multimap<double, std::shared_ptr<TWyxCurve>> CommonLines;  ///< By how far along the shape's cut they lie.
+  /// Each after its cross cuts, by how far along the shape's cut they lie.
+  std::multimap<double, std::shared_ptr<TWyxCurve>> CommonLines;
 };
 
 TRange RangeOf(const TFitStretch& stretch) {
@@ -143,11 +146,16 @@ void AddMicons(const TFitStretch& side, TWyxLine& line) {
   }
 }
 
-std::shared_ptr<TWyxCurve> CreateCoedgeCurve(const TCoedgeInfo& pair, TCADDocument* document) {
-  auto line = New<TWyxLine>(pair.Line);
+std::shared_ptr<TWyxLine> NewCutFor(const TCoedgeInfo& pair, const TLine2D& place, TCADDocument* document) {
+  auto line = New<TWyxLine>(place);
   line->SetDocument(document);
   line->SetChannelPort(pair.A.WyxShape->GetChannelPort());
   line->SetIsFill(pair.A.WyxShape->IsFill());
+  return line;
+}
+
+std::shared_ptr<TWyxCurve> CreateCoedgeCurve(const TCoedgeInfo& pair, TCADDocument* document) {
+  auto line = NewCutFor(pair, pair.Line, document);
   AddMicons(pair.A, *line);
   AddMicons(pair.B, *line);
   return line;
@@ -157,6 +165,37 @@ double SequenceOf(const TFitStretch& stretch) {
   const double from_start = stretch.SParam - stretch.WyxShape->GetPathStartParam();
   return from_start > -kCoincidence ? from_start : from_start + stretch.WyxShape->GetEndParam();
 }
+
+/// A common line lies half the gap aside from the two cuts that it replaces. The metal in that step would go on holding
+/// both parts, so the gap is crossed at each end of the line.
+class TCrossCuts {
+ public:
+  explicit TCrossCuts(const std::vector<TCoedgeInfo>& pairs) : FPairs(pairs) {
+    for (int i = 0; i < std::ssize(pairs); ++i) FIndex.Insert(i, pairs[i].Line.GetBound());
+  }
+
+  /// Each runs from the earlier side, which has been cut up to there, to the later one.
+  [[nodiscard]] std::vector<TLine2D> AtEndsOf(const TCoedgeInfo& pair) const {
+    const TFitStretch& earlier = &pair.Later() == &pair.A ? pair.B : pair.A;
+    std::vector<TLine2D> cuts;
+    for (const auto end : {&TFitStretch::SParam, &TFitStretch::EParam}) {
+      const TLine2D cut{earlier.WyxShape->EvalPoint(earlier.*end), pair.Later().WyxShape->EvalPoint(pair.Later().*end)};
+      if (cut.Length() > 2 * kWidestMeltedStep && !GoesOnAt(cut.EvalPoint(0.5), pair)) cuts.push_back(cut);
+    }
+    return cuts;
+  }
+
+ private:
+  /// Whether another common line takes over at the point.
+  [[nodiscard]] bool GoesOnAt(TPoint2D point, const TCoedgeInfo& pair) const {
+    return std::ranges::any_of(FIndex.Search(TRect2D::AtPoint(point), kCoedgeTolerance), [&](int index) {
+      return &FPairs[index] != &pair && FPairs[index].Line.IsOn(point, kCoedgeTolerance);
+    });
+  }
+
+  const std::vector<TCoedgeInfo>& FPairs;
+  TRTree<int> FIndex;
+};
 
 /// Gathers the new path, and tells which of the new curves begin in a kerf.
 class TPathMerger {
@@ -205,12 +244,15 @@ TWyxShapes TCoedgePathFitPrecisionAlgo::Execute(const TWyxShapes& ori_paths, con
   const std::vector<TWyxShape*> path = ori_paths.LiveInCutOrder();
   const std::vector<TCoedgeInfo> pairs = CollectCoedgeInfos(path, nested_parts, FPrecisionTol, FRadianTol);
   std::vector<TReplacement> replacements(path.size());
+  const TCrossCuts cross_cuts(pairs);
   FCoedgeAddCurves.clear();
   for (const TCoedgeInfo& pair : pairs) {
     for (const TFitStretch& stretch : {pair.A, pair.B}) replacements[stretch.Idx].Replaced.push_back(RangeOf(stretch));
-    const auto line = CreateCoedgeCurve(pair, path[pair.A.Idx]->GetDocument());
-    replacements[pair.Later().Idx].CommonLines.emplace(SequenceOf(pair.Later()), line);
-    FCoedgeAddCurves.push_back(line);
+    TCADDocument* document = path[pair.A.Idx]->GetDocument();
+    auto& lines = replacements[pair.Later().Idx].CommonLines;
+    const double sequence = SequenceOf(pair.Later());
+    for (const TLine2D& cut : cross_cuts.AtEndsOf(pair)) lines.emplace(sequence, NewCutFor(pair, cut, document));
+    FCoedgeAddCurves.push_back(lines.emplace(sequence, CreateCoedgeCurve(pair, document))->second);
   }
 
   const TReplacedStretches stretches(pairs);

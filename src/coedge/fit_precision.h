@@ -5,7 +5,8 @@
 namespace sheetnest {
 
 /// Replaces straight cuts of different parts that lie side by side, a little apart, by one line down their middle.
-/// Their contours are cut open there and lose their leads; the micro-joints stay.
+/// Their contours are cut open there and lose their leads; the micro-joints stay. A gap that the kerf does not span is
+/// cut across at both ends of the line, so that the parts come free.
 class TCoedgePathFitPrecisionAlgo {
  public:
   /// The largest distance, and the largest angle in radians, between two cuts that are fitted.

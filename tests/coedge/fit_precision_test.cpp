@@ -1,6 +1,7 @@
 #include "coedge/fit_precision.h"
 
 #include "coedge/editing_fixture.h"
+#include "platform/algorithms/clipping.h"
 
 namespace sheetnest {
 namespace {
@@ -38,6 +39,28 @@ TEST_F(FitPrecision, OnlyCutsThatOverlapALittleApartAreFitted) {
   Place(100.05, 0);
   CADConfig().Coedge.FitPrecision.Enabled = false;
   EXPECT_NEAR(Fit(), 600, 1e-6);
+}
+
+TEST_F(FitPrecision, PartsComeFreeAcrossAGapThatIsWiderThanTheKerf) {
+  CADConfig().Coedge.FitPrecision.Value = 1;
+  TWyxNestPart& split_side = AddPart(*document, {MakeLoop({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 20}})});
+  const TNestedPartList parts{Place(0, 0), sheet.PlacePart(split_side, 0, {101, 0}), Place(0, 51), Place(101, 51),
+                              Place(202, 30)};
+  Fit();
+  TVPolyline2DList lines;
+  for (const TWyxCurve* curve : path.Live<TWyxCurve>()) lines.push_back(curve->GetSamplePoints(0.01));
+  const TGeosShape cuts = TGeosShape::Lines(lines);
+  EXPECT_NEAR(cuts.Length(), cuts.UnionLength(), 1e-6);
+
+  TVPolyline2DList kerfs;
+  for (const TVPolyline2D& line : lines) std::ranges::move(ThickenOpenPoly(line, 0.05), std::back_inserter(kerfs));
+  const TVHPolygonList pieces = NormalizePaths(Difference({TVPolyline2D::FromRect({-9, -9, 400, 200})}, kerfs));
+  for (const auto& part : parts) {
+    const TRect2D box = part->GetBoundBox();
+    EXPECT_TRUE(std::ranges::any_of(pieces, [&](const TVHPolygon& piece) {
+      return piece.GetBound().Contains(box, 0.1) && box.Contains(piece.GetBound(), 0.5);
+    })) << box.XMin << ", " << box.YMin;
+  }
 }
 
 TEST_F(FitPrecision, LeavesMarksAndTheSidesOfOnePartAlone) {
