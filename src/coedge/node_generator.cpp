@@ -7,20 +7,27 @@
 #include "containers/rtree.h"
 #include "platform/algorithms/containment.h"
 #include "platform/base/scope_guard.h"
+#include "platform/algorithms/clipping.h"
 
 namespace sheetnest {
 namespace {
 
-/// Whether a part of `inner` lies inside the outline of a part of `outer`.
+/// Whether a part of `inner` lies in what the parts of `outer` enclose: inside one of them, or in a ring of several.
 bool HasNestedPartIn(const TNestedPartList& inner, const TNestedPartList& outer) {
-  TRTree<const TWyxNestedPart*> holders;
-  for (const auto& part : outer) holders.Insert(part.get(), part->GetBoundBox());
-  const auto outline_of = [](const TWyxNestedPart& part) { return part.GetOutline().Sample(kPlacedOutlineTolerance); };
+  // Closes the seams that sampling leaves between outlines that touch.
+  constexpr double kSeamReach = kPlacedOutlineTolerance + kCoedgeTolerance;
+  TVPolyline2DList outlines;
+  for (const auto& part : outer) {
+    outlines.push_back(TPolyOffsetter::OffsetOutline(part->GetRealOutlineShape().Sample(kPlacedOutlineTolerance), kSeamReach, TJoinType::Square));
+  }
+  const TVHPolygonList regions = NormalizePaths(outlines);
+  TRTree<const TVPolyline2D*> rims;
+  for (const TVHPolygon& region : regions) rims.Insert(&region.front(), region.GetBound());
+
   return std::ranges::any_of(inner, [&](const auto& part) {
-    return std::ranges::any_of(holders.Search(part->GetBoundBox()), [&](const TWyxNestedPart* holder) {
-      return holder->GetBoundBox().Contains(part->GetBoundBox(), kCoedgeTolerance) &&
-             TPolygonBasicAlgo::PolyContains(outline_of(*holder), outline_of(*part), kCoedgeTolerance) ==
-                 TContainment::Contains;
+    const TVPolyline2D outline = part->GetOutline().Sample(kPlacedOutlineTolerance);
+    return std::ranges::any_of(rims.Search(outline.GetBound()), [&](const TVPolyline2D* rim) {
+      return TPolygonBasicAlgo::PolyContains(*rim, outline, kCoedgeTolerance) == TContainment::Contains;
     });
   });
 }
@@ -39,7 +46,7 @@ void TCoedgeNodeGenerator::GenerateNode(const TShapeNestedPartDict& placements, 
 }
 
 void TCoedgeNodeGenerator::Join(const TCoedgeNodeInfo& cluster, TGsTopNode& top_node) {
-  // A part in a hole must be cut before the hole frees the metal that it lies in.
+  // An enclosed part must be cut before its neighbours free the metal that it lies in.
   const bool placed_first = !HasNestedPartIn(cluster.Moved, cluster.Placed);
   TWyxNestedGroup group(placed_first ? cluster.Placed : cluster.Moved);
   std::ranges::copy(placed_first ? cluster.Moved : cluster.Placed, std::back_inserter(group));

@@ -87,6 +87,20 @@ TEST_F(Joining, APartInAHoleIsCutFirstAndAWhollySharedCircleOnce) {
   EXPECT_NEAR(CutLength(), before, 1e-6);
 }
 
+TEST_F(Joining, APartThatItsNeighboursFreeHasItsHoleCutFirst) {
+  TWyxNestPart& holed = AddPart(*document, {MakeRect({10, 10, 20, 20}), MakeRect({0, 0, 100, 50})}, 9);
+  holed.SetCompensationStyle(0.5, 0.5, kCompensateByFill, 0);
+  const auto drop = [&](TPoint2D cell) {
+    const auto part = sheet.PlacePart(holed, 0, {10 + 101 * cell.X, 10 + 51 * cell.Y});
+    Join({part});
+    return part;
+  };
+  for (const TPoint2D cell : {TPoint2D{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}) drop(cell);
+  const auto middle = drop({1, 1});
+  EXPECT_TRUE(middle->GetBoundBox().Contains(PathOf(middle).front()->GetBoundBox()));
+  ExpectEverythingCutOnce();
+}
+
 TEST_F(Joining, AKerfThatSplitsAHoleLosesNeitherHalf) {
   const auto dumbbell = MakeLoop({{10, 10},
                                   {40, 10},
