@@ -122,6 +122,16 @@ void TSpecialCutupManager::ChangePath(const TWyxInsert& part) {
   RecalculateQueued();
 }
 
+void TSpecialCutupManager::FollowCutOrder(const TWyxInsert& part) {
+  const auto found = FPathDic.find(&part);
+  if (FRecalculating || found == FPathDic.end()) return;
+  for (const int index : found->second) {
+    const TSpecialCutupPath& path = *FCutupPathList[index];
+    if (path.IsCut() && path.CompareCutOrder() != path.FCutOrder) FQueue.Add(index);
+  }
+  RecalculateQueued();
+}
+
 void TSpecialCutupManager::ShapeChanged(TWyxShape& shape, TShapeChange change) {
   if (!FObstacles) return;
   // A cut-up's line that somebody else has moved is put back.

@@ -49,6 +49,9 @@ class TSpecialCutupManager {
 
   /// Recalculates the part's cut-ups.
   void ChangePath(const TWyxInsert& part);
+  /// Recalculates those of them whose parts have changed places in the cutting order, of which nobody is told. To be
+  /// called before a cached export of the part is used.
+  void FollowCutOrder(const TWyxInsert& part);
   // The sheet tells of its shapes.
   void ShapeChanged(TWyxShape& shape, TShapeChange change);
   void ShapeCameOrWent(TWyxShape& shape);

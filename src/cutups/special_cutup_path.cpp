@@ -87,6 +87,7 @@ void TSpecialCutupPath::RewCalcPaths() {
     position.FCurve = position.FPart ? GetNearestPartCurve(*position.FPart.Get(), position.FPoint) : nullptr;
     position.FIsConnectCurve = false;
   }
+  FCutOrder = CompareCutOrder();
   if (!FBlocked) CalcPath();
   AddCutupLine();
 }

@@ -137,6 +137,7 @@ class TSpecialCutupPath {
   TLink<TGsPartGroupInPathEditNode> FCurrPathEditNode;
   std::array<TLink<TWyxShape>, 2> FEditCutupShapes;
   std::optional<TOrigin> FOrigin;
+  int FCutOrder = 0;  ///< `CompareCutOrder` when its curves were built.
   bool FErased = false;
   bool FBlocked = false;
   bool FLinesShown = true;

@@ -421,8 +421,17 @@ TEST_F(SpecialCutup, TheLaterPartBeginsInTheCircleThatTheEarlierOneOpens) {
   EXPECT_THAT(PathsOf(sheet)[0].GetPathStart(), IsPoint(TPoint2D{139, 65}));
 
   sheet.GetTopNode().MoveFirst(*right->GetNode());
-  CADConfig().Coedge.SetBool("SpecialCutupPath", true);
-  EXPECT_THAT(pierces(), testing::ElementsAre(true, true));
+  EXPECT_THAT(pierces(), testing::ElementsAre(true, true)) << "the circle is not there yet";
+  sheet.GetTopNode().MoveFirst(*left->GetNode());
+  EXPECT_THAT(pierces(), SizeIs(5));
+}
+
+TEST_F(SpecialCutup, AGroupPiercesAgainWhenItIsMovedAheadOfItsLender) {
+  TGsPartGroupNode& group = JoinIntoGroup({right, Place(160, 200)});
+  ASSERT_NE(Add(kBorrowEdge), nullptr);
+  ASSERT_GT(Cuts(sheet).Length(), 930);
+  sheet.GetTopNode().MoveFirst(group);
+  EXPECT_NEAR(Cuts(sheet).Length(), 900, kSlack);
 }
 
 TEST_F(SpecialCutup, AVirtualEndIsCutOnThePartItself) {

@@ -5,6 +5,7 @@
 #include "model/sheets/nest_result.h"
 #include "platform/base/scope_guard.h"
 #include "platform/kernel/config.h"
+#include "cutups/special_cutup_manager.h"
 
 namespace sheetnest {
 namespace {
@@ -250,9 +251,10 @@ TNearestCurve TGsPartGroupNode::GetNearestCurve(TPoint2D point) {
 TWyxNestResult* TGsPartGroupNode::GetSheet() const { return FGroup.empty() ? nullptr : FGroup.front()->GetPlate(); }
 
 const TWyxShapes& TGsPartGroupNode::PathWithCutups() {
-  const TWyxShapes& path = GetConstPath();
   TWyxNestResult* sheet = GetSheet();
-  if (!sheet) return path;
+  if (!sheet) return GetConstPath();
+  for (const auto& member : FGroup) sheet->GetSpecialCutupManager().FollowCutOrder(*member);
+  const TWyxShapes& path = GetConstPath();
   if (!FSpecialCutupPaths) FSpecialCutupPaths = sheet->ConnectSpecialCutups(path, FGroup);
   return *FSpecialCutupPaths;
 }

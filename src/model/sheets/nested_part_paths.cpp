@@ -4,6 +4,7 @@
 #include "model/sheets/nest_result.h"
 #include "model/sheets/nested_part.h"
 #include "platform/kernel/config.h"
+#include "cutups/special_cutup_manager.h"
 
 namespace sheetnest {
 namespace {
@@ -48,6 +49,7 @@ void TWyxNestedPart::ExportOwnShapesTo(TWyxShapes& paths) {
 const TWyxShapes& TWyxNestedPart::PathWithCutups() {
   TWyxNestResult* sheet = GetPlate();
   if (!sheet) return GetShapes();
+  sheet->GetSpecialCutupManager().FollowCutOrder(*this);
   if (!FWithSpecialCutupPathShapes || CADConfig().Coedge.GetBool("SpecialCutupPath")) {
     FWithSpecialCutupPathShapes = sheet->ConnectSpecialCutups(GetShapes(), {Share(*this)});
     FExportPathShapes.reset();
