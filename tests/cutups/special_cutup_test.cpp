@@ -6,6 +6,7 @@
 #include "model/paths/path_edit_node.h"
 #include "model/sheet_fixture.h"
 #include "support/nesting_job.h"
+#include "platform/drawing/preview_canvas.h"
 
 namespace sheetnest {
 namespace {
@@ -500,6 +501,61 @@ TEST_F(SpecialCutup, AreCopiedToAnIdenticalArrangement) {
   EXPECT_THAT(copied[0]->GetStartPosPath().FPoint, IsPoint(TPoint2D{275, 130}));
   EXPECT_TRUE(Chops(other, *copied[0]));
   ExpectSoundCuts(other);
+
+  TWyxNestResult& flipped = AddSheet(*document);
+  TWyxNestPart& twin = *part.DoMirror();
+  const TWyxNestedGroup mirrored({flipped.PlacePart(twin, 0, {330, 40}), flipped.PlacePart(twin, 0, {200, 40})});
+  TCopySpecialCutupRelation::CopySpecialCutup(originals, mirrored, flipped, true);
+  const TSpecialCutupPath& image = flipped.GetSpecialCutupManager().GetCutupPath(0);
+  EXPECT_THAT(image.GetStartPosPath().FPoint, IsPoint(TPoint2D{330, 65}));
+  EXPECT_TRUE(Chops(flipped, image));
+  ExpectSoundCuts(flipped);
+}
+
+TEST_F(SpecialCutup, AnErasedOneIsCopiedAsErased) {
+  ASSERT_TRUE(Add(kTwoCircles) && Add(kCircleToPlate));
+  const std::vector<std::string> cuts = DescribeCuts(sheet);
+  manager.EraseAll(false, false);
+  TWyxNestResult& same = AddSheet(*document);
+  const TWyxNestedGroup copies({same.PlacePart(CloneOf(*left)), same.PlacePart(CloneOf(*right))});
+  TCopySpecialCutupRelation::CopySpecialCutupWithNspf(TWyxNestedGroup({left, right}), copies, same, {});
+  EXPECT_EQ(DescribeCuts(same), plain);
+  EXPECT_EQ(DescribeCuts(sheet), plain);
+  for (TSpecialCutupPath* copy : same.GetSpecialCutupManager().GetAllPathsWithErased()) copy->Restore();
+  EXPECT_THAT(DescribeCuts(same), UnorderedElementsAreArray(cuts));
+}
+
+TEST_F(SpecialCutup, ALineThatIsReadAfterItsCutupIsCutOnce) {
+  ASSERT_NE(Add(kCircleToPlate), nullptr);
+  const std::vector<std::string> cuts = DescribeCuts(sheet);
+  TXmlDocument stored("SpecialCutupList");
+  manager.SaveToXmlNode(stored.Root());
+  const auto line = manager.GetCutupPath(0).GetEndPosPath().FPath;
+  manager.Clear();
+  sheet.GetShapes().Remove(*line);
+
+  manager.LoadFromXmlNode(stored.Root());
+  sheet.GetShapes().Add(line);
+  EXPECT_NE(manager.SetCutupLine(*line), nullptr);
+  EXPECT_THAT(DescribeCuts(sheet), UnorderedElementsAreArray(cuts));
+  manager.EraseAll(false, false);
+  EXPECT_EQ(DescribeCuts(sheet), plain);
+}
+
+TEST_F(SpecialCutup, CirclesBetweenBareCurvesCanBeShown) {
+  TNewSpecialCutup generator({}, sheet, sheet.GetPlateShapeList());
+  const TCrossCurves curves{CutContoursOf(*left).front(), CutContoursOf(*right).front()};
+  const TLine2D gap{{130, 65}, {160, 65}};
+  EXPECT_FALSE(generator.CheckLineLegalByCurve(gap, {curves.first, nullptr}));
+  ASSERT_TRUE(generator.CheckLineLegalByCurve(gap, curves));
+  EXPECT_THAT(generator.GetFirstShape()->GetBoundBox(), IsBox(TRect2D{130, 55, 150, 75}));
+
+  TCADPreviewCanvas canvas(200, 200);
+  canvas.CalcViewport({120, 40}, {170, 90});
+  CreateSpecialCutupPath(generator)->DrawPath(canvas);
+  const TPoint2D top = canvas.GetViewport().WcsToScreen({140, 75});
+  EXPECT_EQ(canvas.GetBitmap().GetPixel(static_cast<int>(top.X), static_cast<int>(top.Y)), TColor{0x00FFFF});
+  EXPECT_EQ(canvas.Color, clBlack);
 }
 
 }  // namespace

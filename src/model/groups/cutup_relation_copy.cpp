@@ -70,6 +70,7 @@ void TCopySpecialCutupRelation::CopySpecialCutupWithNspf(const TWyxNestedGroup& 
       if (line == shapes.end()) continue;
       if (auto* curve = As<TWyxCurve>(line->second)) clone->setPathCurve(Share(*curve), i == 0);
     }
+    if (path->IsErased()) clone->Erase();
     sheet.GetSpecialCutupManager().Add(std::move(clone));
   }
 }
