@@ -7,8 +7,8 @@
 #include "containers/rtree.h"
 #include "platform/cutting/group_cuts.h"
 #include "platform/kernel/config.h"
-#include "platform/kernel/simple_curves.h"
 #include "platform/kernel/cut_roles.h"
+#include "platform/kernel/simple_curves.h"
 
 namespace sheetnest {
 namespace {

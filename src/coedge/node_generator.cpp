@@ -5,9 +5,9 @@
 #include "coedge/collector_pool.h"
 #include "coedge/joined_path.h"
 #include "containers/rtree.h"
+#include "platform/algorithms/clipping.h"
 #include "platform/algorithms/containment.h"
 #include "platform/base/scope_guard.h"
-#include "platform/algorithms/clipping.h"
 
 namespace sheetnest {
 namespace {
@@ -18,7 +18,7 @@ bool HasNestedPartIn(const TNestedPartList& inner, const TNestedPartList& outer)
   constexpr double kSeamReach = kPlacedOutlineTolerance + kCoedgeTolerance;
   TVPolyline2DList outlines;
   for (const auto& part : outer) {
-    outlines.push_back(TPolyOffsetter::OffsetOutline(part->GetRealOutlineShape().Sample(kPlacedOutlineTolerance), kSeamReach, TJoinType::Square));
+    outlines.push_back(TPolyOffsetter::OffsetOutline(part->GetRealOutlineShape(), kSeamReach, TJoinType::Square));
   }
   const TVHPolygonList regions = NormalizePaths(outlines);
   TRTree<const TVPolyline2D*> rims;

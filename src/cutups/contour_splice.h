@@ -38,5 +38,4 @@ void BeginInKerf(TWyxCurve& curve);
 /// Makes a curve a piece of a cut-up that is cut along with the contour.
 void MarkAsCutup(TWyxCurve& piece, const TWyxCurve& contour);
 
-
 }  // namespace sheetnest

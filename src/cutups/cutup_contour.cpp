@@ -1,7 +1,7 @@
 #include "cutups/cutup_contour.h"
 
-#include "platform/kernel/simple_curves.h"
 #include "platform/kernel/cut_roles.h"
+#include "platform/kernel/simple_curves.h"
 
 namespace sheetnest {
 namespace {
@@ -15,9 +15,7 @@ bool HasScrapSide(const TWyxCurve& contour) { return contour.GetIsClosed() || co
 
 }  // namespace
 
-bool IsCutContour(const TWyxCurve& curve) {
-  return curve.IsLive() && CutsThrough(curve) && !curve.IsSpecialCutup();
-}
+bool IsCutContour(const TWyxCurve& curve) { return curve.IsLive() && CutsThrough(curve) && !curve.IsSpecialCutup(); }
 
 bool TakesCutups(const TWyxCurve& curve) { return IsCutContour(curve) && curve.GetCutOffType() == 0; }
 

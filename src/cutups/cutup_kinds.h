@@ -56,7 +56,8 @@ class TBorrowEdgePierceCutupPath : public TTwoLineCutupPath {
  private:
   [[nodiscard]] TWyxCurveList GenerateBeforePartCutupPath(const TWyxCurve& contour,
                                                           const TSpecialShapeParam& position) const;
-  [[nodiscard]] static TWyxCurveList GenerateAfterPartCutupPath(const TWyxCurve& contour, const TSpecialShapeParam& position);
+  [[nodiscard]] static TWyxCurveList GenerateAfterPartCutupPath(const TWyxCurve& contour,
+                                                                const TSpecialShapeParam& position);
   [[nodiscard]] TWyxCurveList GeneratePlateCutupPath(const TWyxCurve& contour) const;
 };
 

@@ -26,7 +26,8 @@ TWyxCurveList EnteredBy(std::shared_ptr<TWyxCurve> way_in, const TWyxCurve& cont
 }
 
 /// The pierce in the circle, the way in from there, then the whole contour.
-TWyxCurveList GetStartPtCutupPath(const TWyxCurve& contour, const std::shared_ptr<TWyxCurve>& circle, const TLine2D& way_in) {
+TWyxCurveList GetStartPtCutupPath(const TWyxCurve& contour, const std::shared_ptr<TWyxCurve>& circle,
+                                  const TLine2D& way_in) {
   circle->SetFastPierce(false);
   TWyxCurveList pieces = EnteredBy(CutupLine(way_in, contour), contour);
   pieces.insert(pieces.begin(), circle);
@@ -116,10 +117,12 @@ TWyxCurveList TBorrowEdgePierceCutupPath::ConnectPaths(const TWyxCurve& contour)
   const TSpecialShapeParam& position = cut.IsOn(GetStartPosPath().FPoint) ? GetStartPosPath() : GetEndPosPath();
   if (!cut.IsOn(position.FPoint)) return {CloneOf(cut)};
   if (!IsBetweenParts(FEnds)) return GeneratePlateCutupPath(cut);
-  return position.FIsAfterOrder ? GenerateAfterPartCutupPath(cut, position) : GenerateBeforePartCutupPath(cut, position);
+  return position.FIsAfterOrder ? GenerateAfterPartCutupPath(cut, position)
+                                : GenerateBeforePartCutupPath(cut, position);
 }
 
-TWyxCurveList TBorrowEdgePierceCutupPath::GenerateAfterPartCutupPath(const TWyxCurve& contour, const TSpecialShapeParam& position) {
+TWyxCurveList TBorrowEdgePierceCutupPath::GenerateAfterPartCutupPath(const TWyxCurve& contour,
+                                                                     const TSpecialShapeParam& position) {
   return EnteredBy(CutupLine({position.FSplitPoint, contour.GetPathStart()}, contour), contour);
 }
 

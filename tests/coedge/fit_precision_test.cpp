@@ -57,9 +57,11 @@ TEST_F(FitPrecision, PartsComeFreeAcrossAGapThatIsWiderThanTheKerf) {
   const TVHPolygonList pieces = NormalizePaths(Difference({TVPolyline2D::FromRect({-9, -9, 400, 200})}, kerfs));
   for (const auto& part : parts) {
     const TRect2D box = part->GetBoundBox();
-    EXPECT_TRUE(std::ranges::any_of(pieces, [&](const TVHPolygon& piece) {
-      return piece.GetBound().Contains(box, 0.1) && box.Contains(piece.GetBound(), 0.5);
-    })) << box.XMin << ", " << box.YMin;
+    EXPECT_TRUE(std::ranges::any_of(pieces,
+                                    [&](const TVHPolygon& piece) {
+                                      return piece.GetBound().Contains(box, 0.1) && box.Contains(piece.GetBound(), 0.5);
+                                    }))
+        << box.XMin << ", " << box.YMin;
   }
 }
 

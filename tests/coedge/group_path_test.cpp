@@ -103,14 +103,14 @@ TEST_F(GroupPath, PathEditModeCutsTheWholeSheetOnceWithSavedGroupsAndCutups) {
 
   CADConfig().Coedge.FitPrecision = {true, 1.0};
   ASSERT_TRUE(sheet.GeneratePathByPathEdit(node));
-  EXPECT_NEAR(CutLength(), 90 + 1050 + 80, 1e-6);
+  EXPECT_NEAR(CutLength(), 90 + 1050 + 2 * 0.5 + 80, 1e-6);
   EXPECT_NEAR(sheet.CalcCutPaths().front().CurveLength(), 90, 1e-9);
   EXPECT_NEAR(sheet.CalcCutPaths().back().CurveLength(), 80, 1e-9);
   EXPECT_TRUE(node.GetDoneFitPrecision());
   EXPECT_EQ(node.GetFitPrecisionShapes().GetCount(), 1);
 
   ASSERT_TRUE(sheet.GeneratePathByPathEdit(node));
-  EXPECT_NEAR(CutLength(), 90 + 1050 + 80, 1e-6) << "a path that is made anew is fitted anew";
+  EXPECT_NEAR(CutLength(), 90 + 1050 + 2 * 0.5 + 80, 1e-6) << "a path that is made anew is fitted anew";
 }
 
 TEST_F(GroupPath, CombinedInsertsHoldThePathAndKeepTheirTypeInAFile) {

@@ -5,8 +5,8 @@
 #include "model/groups/cutup_relation_copy.h"
 #include "model/paths/path_edit_node.h"
 #include "model/sheet_fixture.h"
-#include "support/nesting_job.h"
 #include "platform/drawing/preview_canvas.h"
+#include "support/nesting_job.h"
 
 namespace sheetnest {
 namespace {
@@ -542,10 +542,11 @@ TEST_F(SpecialCutup, ALineThatIsReadAfterItsCutupIsCutOnce) {
   EXPECT_EQ(DescribeCuts(sheet), plain);
 }
 
-TEST_F(SpecialCutup, CirclesBetweenBareCurvesCanBeShown) {
+TEST_F(SpecialCutup, CirclesArePickedAgainByTheirCurvesAndShown) {
   TNewSpecialCutup generator({}, sheet, sheet.GetPlateShapeList());
   const TCrossCurves curves{CutContoursOf(*left).front(), CutContoursOf(*right).front()};
   const TLine2D gap{{130, 65}, {160, 65}};
+  ASSERT_TRUE(generator.CheckLineLegalByPart({{130, 50}, {160, 50}}, {left.get(), right.get()}, curves));
   EXPECT_FALSE(generator.CheckLineLegalByCurve(gap, {curves.first, nullptr}));
   ASSERT_TRUE(generator.CheckLineLegalByCurve(gap, curves));
   EXPECT_THAT(generator.GetFirstShape()->GetBoundBox(), IsBox(TRect2D{130, 55, 150, 75}));

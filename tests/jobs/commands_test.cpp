@@ -118,6 +118,17 @@ TEST_F(Commands, CommonEdgesSaveThirtyPercentOfTheCutOnSixtyRectangles) {
   EXPECT_EQ(std::ranges::count_if(cuts.Faces(0.001), is_part), 60);
 }
 
+TEST_F(Commands, UnequalPartsThatTouchWithoutAGapShareTheirCuts) {
+  ASSERT_EQ(Nest({Draw("wide.dxf", DxfRectLines({0, 0, 200, 100})), Draw("narrow.dxf", DxfRectLines({0, 0, 120, 100})),
+                  "--plate", "400x110", "--gap", "0", "--coedge"}),
+            TExitCode::Complete)
+      << err.str();
+  const auto job = Job();
+  double length = 0;
+  for (const TLABPolyline& stroke : job->GetNestResults().GetResult(0).CalcCutPaths()) length += stroke.CurveLength();
+  EXPECT_NEAR(length, 600 + 440 - 100, 0.01);
+}
+
 TEST_F(Commands, TheOptionsReachTheJobAndTheSummaryCountsEverySheet) {
   ASSERT_EQ(Nest({"--plate", "221x114:2", square + ":5", "--plate", "500x500", "--gap", "7", "--margin", "7",
                   "--rotations", "1"}),

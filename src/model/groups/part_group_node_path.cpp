@@ -1,11 +1,11 @@
 #include "coedge/fit_precision.h"
+#include "cutups/special_cutup_manager.h"
 #include "model/groups/group_path_generator.h"
 #include "model/groups/part_group_node.h"
 #include "model/groups/parts_group.h"
 #include "model/sheets/nest_result.h"
 #include "platform/base/scope_guard.h"
 #include "platform/kernel/config.h"
-#include "cutups/special_cutup_manager.h"
 
 namespace sheetnest {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "model/sheets/nest_result.h"
 #include "platform/kernel/config.h"
+#include "platform/kernel/cut_roles.h"
 #include "platform/kernel/lw_polyline.h"
 #include "platform/kernel/poly_bezier.h"
 #include "platform/kernel/simple_curves.h"
-#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "cutups/special_cutup_manager.h"
 #include "model/sheets/nest_result.h"
 #include "model/sheets/nested_part.h"
 #include "platform/kernel/config.h"
-#include "cutups/special_cutup_manager.h"
 
 namespace sheetnest {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/cutting/cut_schedule.h"
 
-#include "platform/kernel/enclosure.h"
 #include "platform/kernel/cut_roles.h"
+#include "platform/kernel/enclosure.h"
 
 namespace sheetnest {
 namespace {

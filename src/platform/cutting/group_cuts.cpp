@@ -1,8 +1,8 @@
 #include "platform/cutting/group_cuts.h"
 
 #include "containers/rtree.h"
-#include "platform/kernel/insert.h"
 #include "platform/kernel/cut_roles.h"
+#include "platform/kernel/insert.h"
 
 namespace sheetnest {
 namespace {
@@ -58,10 +58,7 @@ void TakeOutSharedContours(TGroupItem& item, const std::vector<TContour>& contou
 
 }  // namespace
 
-bool IsContour(const TWyxCurve& curve) {
-  return CutsThrough(curve) &&
-         !curve.IsTrivial(kSameCutTolerance);
-}
+bool IsContour(const TWyxCurve& curve) { return CutsThrough(curve) && !curve.IsTrivial(kSameCutTolerance); }
 
 TWyxShapeList SideCutsOf(const TWyxCurve& curve) {
   TWyxShapeList cuts;

@@ -1,4 +1,5 @@
 #include "platform/cutting/scrap_map.h"
+
 #include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
