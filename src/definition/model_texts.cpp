@@ -27,9 +27,8 @@ void TModelTexts::ApplyTo(TWyxNestPart& part, bool with_material) const {
   for (const int index : near) texts.push_back(FTexts[index]);
 
   if (CADConfig().PartText.NameFromSingleText) {
-    std::erase_if(texts, [&part](const TWyxText* text) {
-      return text->GetValidText().empty() || !TPartTextParser::IsTextInPart(*text, part);
-    });
+    const auto is_in_part = TPartTextParser::TextInPartTest(part);
+    std::erase_if(texts, [&](const TWyxText* text) { return text->GetValidText().empty() || !is_in_part(*text); });
     if (texts.size() == 1) part.SetName(ReplaceAll(ReplaceAll(texts.front()->GetValidText(), "\r", ""), "\n", ""));
   } else if (CADConfig().PartText.ParseTextAttributes) {
     TPartTextParser::ParseTextAsPartAttr(part, texts, with_material);

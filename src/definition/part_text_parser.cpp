@@ -5,6 +5,7 @@
 #include "definition/quoted_split.h"
 #include "model/document/info_records.h"
 #include "model/parts/nest_part.h"
+#include "platform/algorithms/indexed_loop.h"
 #include "platform/base/text.h"
 #include "platform/host/number_format.h"
 #include "platform/host/unit_config.h"
@@ -83,8 +84,9 @@ void TPartTextParser::ParseTextAsPartAttr(TWyxNestPart& part, const TCADDocument
 
 void TPartTextParser::ParseTextAsPartAttr(TWyxNestPart& part, const std::vector<TWyxText*>& texts, bool with_material) {
   std::vector<std::string> lines;
+  const auto is_in_part = TextInPartTest(part);
   for (const TWyxText* text : texts) {
-    if (!IsTextInPart(*text, part)) continue;
+    if (!is_in_part(*text)) continue;
     std::ranges::move(SplitOutsideQuotes(ReplaceAll(text->GetValidText(), kWideColon, ":"), "\r\n"),
                       std::back_inserter(lines));
   }
@@ -96,8 +98,15 @@ void TPartTextParser::ParseTextAsPartAttr(TWyxNestPart& part, const std::vector<
 }
 
 bool TPartTextParser::IsTextInPart(const TWyxText& text, const TWyxNestPart& part) {
+  return TextInPartTest(part)(text);
+}
+
+std::function<bool(const TWyxText&)> TPartTextParser::TextInPartTest(const TWyxNestPart& part) {
   const TWyxCurve* outline = part.GetOuterContour();
-  return outline && outline->GetBoundBox().Contains(text.GetPathStart()) && outline->IsIn(text.GetPathStart());
+  const TLABPolyline no_loop;
+  return [loop = TIndexedLoop(outline && outline->GetIsClosed() ? outline->GetPath() : no_loop)](const TWyxText& text) {
+    return loop.RelationWithPoint(text.GetPathStart()) == TPointRelation::Inside;
+  };
 }
 
 TPartTextParser::TValues TPartTextParser::ParseText(const std::vector<std::string>& lines, bool with_material) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ class TPartTextParser {
   static void ParseTextAsPartAttr(TWyxNestPart& part, const std::vector<TWyxText*>& texts, bool with_material);
   /// Whether the text's anchor lies inside the part's outer contour.
   [[nodiscard]] static bool IsTextInPart(const TWyxText& text, const TWyxNestPart& part);
+  /// The same question, made ready for many texts.
+  [[nodiscard]] static std::function<bool(const TWyxText&)> TextInPartTest(const TWyxNestPart& part);
 
   /// Each key is read from the first line that holds its label.
   [[nodiscard]] static TValues ParseText(const std::vector<std::string>& lines, bool with_material);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "containers/rtree.h"
 #include "platform/algorithms/clipping.h"
 #include "platform/algorithms/containment.h"
 #include "platform/algorithms/convex_hull.h"
+#include "platform/algorithms/indexed_polyline.h"
 #include "platform/kernel/curve.h"
 
 namespace sheetnest {
@@ -64,27 +66,49 @@ class TPartIndex {
   /// The candidates that the loop lies in or crosses. A part in the hole of another one keeps what lies on it to
   /// itself.
   [[nodiscard]] std::vector<std::pair<int, TContainment>> Hosts(const std::vector<int>& candidates,
-                                                                const TVPolyline2D& loop) const {
+                                                                TVPolyline2D loop) {
+    loop.Close();
     std::vector<std::pair<int, TContainment>> met;
     for (const int part : candidates) {
-      const TContainment place = Relate(loop, FParts[part].OutlinePoints);
-      if (place == TContainment::Inside || place == TContainment::Crossing) met.emplace_back(part, place);
+      if (const auto place = Entry(loop, part)) met.emplace_back(part, *place);
     }
     std::vector<std::pair<int, TContainment>> hosts;
     std::ranges::copy_if(met, std::back_inserter(hosts), [&](const auto& host) {
       return std::ranges::none_of(met, [&](const auto& other) {
-        return other.second == TContainment::Inside && other.first != host.first &&
-               Relate(FParts[other.first].OutlinePoints, FParts[host.first].OutlinePoints) == TContainment::Inside;
+        return other.second == TContainment::Inside && other.first != host.first && LiesIn(other.first, host.first);
       });
     });
     return hosts;
   }
 
  private:
+  /// Inside or crossing; nothing for a closed loop that stays out of the part's outline.
+  std::optional<TContainment> Entry(const TVPolyline2D& loop, int part) {
+    auto outline = FIndexedOutlines.find(part);
+    if (outline == FIndexedOutlines.end()) {
+      TVPolyline2D points = FParts[part].OutlinePoints;
+      points.Close();
+      outline = FIndexedOutlines.emplace(part, std::move(points)).first;
+    }
+    TSides sides;
+    outline->second.FindSides(loop, kCoincidence, sides);
+    if (sides.Inside) return sides.Outside ? TContainment::Crossing : TContainment::Inside;
+    if (sides.Touches && !sides.Outside) return TContainment::Crossing;
+    return std::nullopt;
+  }
+
+  bool LiesIn(int inner, int outer) {
+    const auto [known, is_new] = FLiesIn.try_emplace({inner, outer});
+    if (is_new) known->second = Relate(FParts[inner].OutlinePoints, FParts[outer].OutlinePoints) == TContainment::Inside;
+    return known->second;
+  }
+
   TPartExtends& FParts;
   std::vector<TRect2D> FBoxes;
   TRTree<int> FOutlines;
   std::map<int, TRTree<int>> FInner;
+  std::map<int, TIndexedPolyline> FIndexedOutlines;
+  std::map<std::pair<int, int>, bool> FLiesIn;
 };
 
 TPartPolygon PolygonHolding(int source, const TVPolyline2DList& polylines, TPolygonType type = TPolygonType::Plain) {
@@ -145,7 +169,7 @@ void AttachCountersinks(const TSourcePolylines& polylines, TPartExtends& parts) 
 
 void AttachSecondaryShapes(const TSourcePolylines& polylines, const TWyxShapeList& shapes, TPartExtends& parts) {
   if (polylines.IsEmpty()) return;
-  const TPartIndex index(parts);
+  TPartIndex index(parts);
   for (const auto& [source, list] : polylines) {
     const bool speck = IsSpeckCurve(*shapes.at(source));
     const TPartPolygon polygon = PolygonHolding(source, list, speck ? TPolygonType::Open : TPolygonType::Plain);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "containers/rtree.h"
+#include "platform/algorithms/indexed_loop.h"
 #include "platform/base/scope_guard.h"
 #include "platform/kernel/block.h"
 
@@ -40,10 +41,13 @@ std::vector<TWyxShape*> BoundingShapes(const TWyxShapes& shapes, bool ignore_no_
   return cut.empty() ? shapes.Live() : cut;
 }
 
-bool Holds(const TWyxCurve& contour, const TWyxShape& shape) {
-  if (&shape == &contour) return true;
-  return contour.GetBoundBox().Contains(shape.GetBoundBox(), kBoundTouchTolerance) &&
-         contour.GetPath().RelationWithPoint(shape.GetStartPoint(), kBoundTouchTolerance) != TPointRelation::Outside;
+bool HoldsAll(const TWyxCurve& contour, const std::vector<TWyxShape*>& shapes) {
+  const TIndexedLoop loop(contour.GetPath());
+  return std::ranges::all_of(shapes, [&](const TWyxShape* shape) {
+    if (shape == &contour) return true;
+    return contour.GetBoundBox().Contains(shape->GetBoundBox(), kBoundTouchTolerance) &&
+           loop.RelationWithPoint(shape->GetStartPoint(), kBoundTouchTolerance) != TPointRelation::Outside;
+  });
 }
 
 void SetIsOutline(TWyxCurve& curve, bool is_outline) {
@@ -94,7 +98,7 @@ void TWyxBlock::CalcBounds(bool ignore_no_cut_port) const {
   if (FOutlineB) return;
   const std::vector<TWyxShape*> shapes = BoundingShapes(GetShapes(), ignore_no_cut_port);
   TWyxCurve* largest = LargestClosedCurve(shapes);
-  if (largest && std::ranges::all_of(shapes, [largest](const TWyxShape* shape) { return Holds(*largest, *shape); })) {
+  if (largest && HoldsAll(*largest, shapes)) {
     FBound = Share(largest);
     MarkBound();
   }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "containers/rtree.h"
+#include "platform/algorithms/indexed_loop.h"
 #include "platform/kernel/curve.h"
 
 namespace sheetnest {
@@ -39,7 +40,7 @@ class TEnclosureFinder {
     }
     std::ranges::sort(candidates);
     for (const auto& [area, outer] : candidates) {
-      if (LiesIn(TraceOf(inner).Path, TraceOf(outer).Path)) return outer;
+      if (LiesIn(TraceOf(inner).Path, LoopOf(outer))) return outer;
     }
     return -1;
   }
@@ -48,9 +49,10 @@ class TEnclosureFinder {
   struct TTrace {
     TLABPolyline Path;
     double Area = 0;
+    std::optional<TIndexedLoop> Loop;
   };
 
-  const TTrace& TraceOf(int index) {
+  TTrace& TraceOf(int index) {
     if (!FTraces[index]) {
       TLABPolyline path = FFigures[index].GetPath();
       const double area = std::abs(path.Area());
@@ -59,8 +61,13 @@ class TEnclosureFinder {
     return *FTraces[index];
   }
 
-  static bool LiesIn(const TLABPolyline& path, const TLABPolyline& loop) {
-    if (path.empty() || loop.empty()) return false;
+  const TIndexedLoop& LoopOf(int index) {
+    TTrace& trace = TraceOf(index);
+    return trace.Loop ? *trace.Loop : trace.Loop.emplace(trace.Path);
+  }
+
+  static bool LiesIn(const TLABPolyline& path, const TIndexedLoop& loop) {
+    if (path.empty()) return false;
     bool inside = false;
     for (int probe = 0; probe <= kProbeCount; ++probe) {
       const TPoint2D point = path.EvalPoint(path.EndParam() * probe / kProbeCount);
