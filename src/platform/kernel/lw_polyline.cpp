@@ -5,6 +5,10 @@
 namespace sheetnest {
 namespace {
 
+double Storable(std::string_view name, double value) {
+  return CheckStoredRange(name, value, -kMaxCoordinate, kMaxCoordinate);
+}
+
 constexpr double kBezierTolerance = 0.001;
 // Towards a full turn the chord vanishes and no longer fixes the circle, so wider arcs are held as two.
 constexpr double kWidestSweep = 1.75 * kPi;
@@ -102,9 +106,7 @@ std::string TWyxLwPolyline::GetFilerName() const { return "LwPolyline"; }
 
 void TWyxLwPolyline::LoadFromXmlNode(TXmlNode node) {
   TWyxCurve::LoadFromXmlNode(node);
-  const auto read = [](TXmlNode item, std::string_view name) {
-    return CheckStoredRange(name, item.ReadFloat(name), -kMaxCoordinate, kMaxCoordinate);
-  };
+  const auto read = [](TXmlNode item, std::string_view name) { return Storable(name, item.ReadFloat(name)); };
   FVertices.clear();
   for (const TXmlNode item : ReadItems(node, "Vertex")) {
     FVertices.push_back({{read(item, "X"), read(item, "Y")}, read(item, "Bulge")});
@@ -121,9 +123,9 @@ void TWyxLwPolyline::SaveToXmlNode(TXmlNode node) const {
   node.WriteBool("Closed", FClosed);
   for (const TLwVertex& vertex : FVertices) {
     const TXmlNode item = node.NodeNew("Vertex");
-    item.WriteFloat("X", vertex.Point.X);
-    item.WriteFloat("Y", vertex.Point.Y);
-    item.WriteFloat("Bulge", vertex.Bulge);
+    item.WriteFloat("X", Storable("X", vertex.Point.X));
+    item.WriteFloat("Y", Storable("Y", vertex.Point.Y));
+    item.WriteFloat("Bulge", Storable("Bulge", vertex.Bulge));
   }
 }
 
