@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -93,6 +94,14 @@ TEST_F(PartFiles, BevelDataTravelsInAPackageThatLeavesOtherFilesAlone) {
   EXPECT_EQ(BevelIn("edge"), "45 degrees");
   EXPECT_EQ(FFolder.Names().size(), 4U);
   for (const char* name : {"a.prts", "a.newprts", "..-up.zip"}) EXPECT_EQ(ReadFile(FFolder.File(name)), "precious");
+}
+
+TEST_F(PartFiles, APackageIsAnArchiveThatUnzipAccepts) {
+  TWyxNestPart& part = AddRectPart(*FSource, 30, 20);
+  AttachBevel(part, "edge", BevelBytes("V"));
+  const std::string path = FWriter.SaveToFile(FFolder.File("零件.prts"), true);
+  ASSERT_THAT(path, testing::EndsWith(".newprts"));
+  EXPECT_EQ(std::system(("unzip -tqq '" + path + "'").c_str()), 0);
 }
 
 TEST_F(PartFiles, LooseFilesCanBePackedAfterwards) {
