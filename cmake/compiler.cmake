@@ -27,6 +27,10 @@ if(SHEETNEST_SANITIZERS)
   add_link_options(-fsanitize=${SHEETNEST_SANITIZERS})
 endif()
 
+if(SHEETNEST_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # In a unity build, which the presets ask for, the files of a folder are compiled as one: several times quicker from
 # scratch. The file-local names of a folder must therefore differ.
 function(group_sources_by_folder target)

@@ -65,8 +65,7 @@ class TPartIndex {
 
   /// The candidates that the loop lies in or crosses. A part in the hole of another one keeps what lies on it to
   /// itself.
-  [[nodiscard]] std::vector<std::pair<int, TContainment>> Hosts(const std::vector<int>& candidates,
-                                                                TVPolyline2D loop) {
+  [[nodiscard]] std::vector<std::pair<int, TContainment>> Hosts(const std::vector<int>& candidates, TVPolyline2D loop) {
     loop.Close();
     std::vector<std::pair<int, TContainment>> met;
     for (const int part : candidates) {
@@ -99,7 +98,8 @@ class TPartIndex {
 
   bool LiesIn(int inner, int outer) {
     const auto [known, is_new] = FLiesIn.try_emplace({inner, outer});
-    if (is_new) known->second = Relate(FParts[inner].OutlinePoints, FParts[outer].OutlinePoints) == TContainment::Inside;
+    if (is_new)
+      known->second = Relate(FParts[inner].OutlinePoints, FParts[outer].OutlinePoints) == TContainment::Inside;
     return known->second;
   }
 

@@ -9,7 +9,8 @@ namespace {
 
 TEST(IndexedLoop, AnswersAsThePathDoesAlsoLevelWithItsCorners) {
   TPathDice dice(3);
-  std::vector<TLABPolyline> paths{{}, {TCircle2D{{}, 50}.ToArc()}, TLABPolyline::FromPoints(TVPolyline2D::FromRect({-9, 0, 9, 9}))};
+  std::vector<TLABPolyline> paths{
+      {}, {TCircle2D{{}, 50}.ToArc()}, TLABPolyline::FromPoints(TVPolyline2D::FromRect({-9, 0, 9, 9}))};
   for (int i = 0; i < 30; ++i) {
     paths.push_back(dice.Loop(100));
     paths.back().SetIsClockwise(i % 2 == 0);
