@@ -16,7 +16,7 @@ constexpr int kWasThere = -1;
 bool TLayoutCheck::IsSound(const TLayout& layout) {
   const auto is_sound = [this](const TSheet& sheet) {
     const auto is_same = [&](const TSheet& known) { return known.HasLayoutOf(sheet); };
-    return std::ranges::any_of(FSoundSheets, is_same) || IsSound(sheet);
+    return std::ranges::any_of(FSoundSheets, is_same) || IsSheetSound(sheet);
   };
   if (!CountsAddUp(layout) || !std::ranges::all_of(layout.Sheets, is_sound)) return false;
   FSoundSheets = layout.Sheets;
@@ -52,7 +52,7 @@ bool TLayoutCheck::KeepApart(const TSheet& sheet, const TPlacedShape& a, const T
   return !TTrueShape::Collide(*a.Shape, a.Placement, *b.Shape, b.Placement, together ? 0 : std::max(a.Gap, b.Gap));
 }
 
-bool TLayoutCheck::IsSound(const TSheet& sheet) {
+bool TLayoutCheck::IsSheetSound(const TSheet& sheet) {
   const TJobSpace& space = FJob.Spaces[sheet.Stock];
   std::vector<TPlacedShape> shapes;
   for (const TNestedPartParam& old : space.Placed) {

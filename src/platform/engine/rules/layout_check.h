@@ -23,7 +23,7 @@ class TLayoutCheck {
   };
 
   [[nodiscard]] bool CountsAddUp(const TLayout& layout) const;
-  [[nodiscard]] bool IsSound(const TSheet& sheet);
+  [[nodiscard]] bool IsSheetSound(const TSheet& sheet);
   [[nodiscard]] bool KeepApart(const TSheet& sheet, const TPlacedShape& a, const TPlacedShape& b) const;
   TPlacedShape Place(INestPart& part, double rotation, TPoint2D translation, int piece);
 

@@ -62,6 +62,7 @@ std::shared_ptr<const TNoFitPolygon> TNoFitStore::PolygonOf(const TKey& key) {
   if (FBytes > kMemoryBound) {
     FPolygons.clear();
     FBytes = 0;
+    ++FGeneration;
   }
   auto& slot = FPolygons[key];
   if (!slot) slot = std::make_shared<TLazy<TNoFitPolygon>>();
@@ -106,6 +107,7 @@ TNoFitLookup::TNoFitLookup(TNoFitStore& store)
       FSlots(FMask + 1) {}
 
 void TNoFitLookup::Fetch(TSlot& slot, std::int64_t key) {
+  if (const int now = FStore.Generation(); std::exchange(FGeneration, now) != now) std::ranges::fill(FSlots, TSlot{});
   slot = {key, FStore.Get(static_cast<int>(key / FStride), static_cast<int>(key % FStride))};
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -32,8 +32,10 @@ class TNoFitStore {
   TNoFitStore(const TProblem& problem, double effort);
 
   [[nodiscard]] const TProblem& Problem() const { return FProblem; }
-  [[nodiscard]] int MaxVertices() const { return FDetail.MaxVertices; }
+
   [[nodiscard]] TPosePair Get(int moving_pose, int fixed_pose);
+  /// Counts the times that the store has dropped its polygons. Whoever keeps some should then drop them too.
+  [[nodiscard]] int Generation() const { return FGeneration; }
 
  private:
   /// A value that the first thread to need it makes, while the others wait.
@@ -63,6 +65,7 @@ class TNoFitStore {
   std::map<std::pair<int, double>, TLazy<TVPolyline2DList>> FOutlines;
   std::unordered_map<TKey, std::shared_ptr<TLazy<TNoFitPolygon>>, TKeyHash> FPolygons;
   std::size_t FBytes = 0;
+  std::atomic<int> FGeneration{0};
 };
 
 /// One thread's quick way to the store.
@@ -90,6 +93,7 @@ class TNoFitLookup {
   std::int64_t FStride;
   std::int64_t FMask;
   std::vector<TSlot> FSlots;
+  int FGeneration = 0;
 };
 
 }  // namespace sheetnest

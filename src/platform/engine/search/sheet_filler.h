@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <queue>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/engine/search/box_index.h"
