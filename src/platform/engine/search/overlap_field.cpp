@@ -12,7 +12,7 @@ constexpr double kSizeExponent = 0.3;
 /// In each round the weight of the worst overlap grows by the greater factor, that of the slightest by the lesser.
 constexpr double kLeastGrowth = 1.2;
 constexpr double kMostGrowth = 2;
-constexpr double kDecay = 0.95;
+constexpr double kDecay = 0.9;
 constexpr double kMostWeight = 1e100;
 
 }  // namespace

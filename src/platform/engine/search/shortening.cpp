@@ -1,23 +1,30 @@
 #include "platform/engine/search/shortening.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 namespace sheetnest {
 namespace {
 
 /// The share of the time for finding a good arrangement; the rest goes to pressing it together.
 constexpr double kExploringShare = 0.85;
-constexpr double kFirstCut = 0.01;
-constexpr double kLastCut = 0.003;
-constexpr int kExploringPatience = 200;
+// Cuts are shares of the length. They get thinner as the time passes.
+constexpr double kFirstCut = 0.015;
+constexpr double kLastCut = 0.005;
 constexpr double kFirstTighteningCut = 0.002;
 constexpr double kLastTighteningCut = 0.00005;
-constexpr int kTighteningPatience = 100;
 /// On a sheet of more pieces the cuts are thinner, or they would take out whole pieces.
 constexpr double kManyPieces = 100;
-constexpr double kPoolBias = 3;
-constexpr double kSwapChance = 1;
-constexpr int kMostInPool = 50;
+/// The threads take these shares of the cut in turn, so that some get on where a bold cut fails.
+constexpr std::array kBoldness{1.0, 0.3, 1.0, 0.6};
+constexpr int kExploringPatience = 1000;
+constexpr int kTighteningPatience = 100;
+/// A cut is given up after so many failures, or this share of the time.
+constexpr int kMostFailures = 50;
+constexpr double kLongestAttempt = 0.2;
+/// The higher, the more often the next try starts from the failure with the least overlap.
+constexpr double kBestFailureBias = 3;
 
 /// No arrangement is shorter than its area allows, or than any piece in its shortest pose.
 double LeastLength(const TProblem& problem, const TSheet& sheet) {
@@ -50,7 +57,8 @@ TShortening::TShortening(const TProblem& problem, const TSheet& sheet, TProgress
       FBestLength(UsedLength(problem, sheet)) {}
 
 void TShortening::Work(TSeparator& separator, TRandom& random) {
-  while (FProgress() < kExploringShare && !IsAtBound()) Explore(separator, random);
+  const double boldness = kBoldness[FWorkers++ % kBoldness.size()];
+  while (FProgress() < kExploringShare && !IsAtBound()) Explore(separator, random, boldness);
   while (FProgress() < 1 && !IsAtBound()) Tighten(separator, random);
 }
 
@@ -59,22 +67,21 @@ bool TShortening::IsAtBound() const {
   return FBestLength <= FLeastLength + kCloseEnough;
 }
 
-void TShortening::Explore(TSeparator& separator, TRandom& random) {
+void TShortening::Explore(TSeparator& separator, TRandom& random, double boldness) {
   const TRecord start = Best();
-  const double length = std::max(
-      start.Length * (1 - FCutScale * Glide(kFirstCut, kLastCut, FProgress() / kExploringShare)), FLeastLength);
-  const auto give_up = [&] { return FProgress() >= kExploringShare || FBestLength <= length + kCoincidence; };
+  const double cut = boldness * FCutScale * Glide(kFirstCut, kLastCut, FProgress() / kExploringShare);
+  const double length = std::max(start.Length * (1 - cut), FLeastLength);
+  const double until = std::min(FProgress() + kLongestAttempt, kExploringShare);
+  const auto give_up = [&] { return FProgress() >= until || FBestLength <= length + kCoincidence; };
   std::vector<TPiece> pieces = Squeezed(start, length, random);
-  std::vector<std::pair<double, std::vector<TPiece>>> pool;
-  while (!give_up()) {
+  std::multimap<double, std::vector<TPiece>> failures;
+  while (std::ssize(failures) < kMostFailures && !give_up()) {
     const double overlap = separator.Separate(FStock, FStock.Shortened(length), pieces, kExploringPatience, give_up);
     if (overlap == 0) return Offer(pieces);
-    pool.emplace(std::ranges::upper_bound(pool, overlap, {}, [](const auto& entry) { return entry.first; }), overlap,
-                 pieces);
-    if (std::ssize(pool) >= kMostInPool) return;
-    pieces =
-        pool[static_cast<std::size_t>(std::pow(random.Unit(), kPoolBias) * static_cast<double>(pool.size()))].second;
-    if (random.Unit() < kSwapChance) SwapTwo(pieces, random);
+    failures.emplace(overlap, pieces);
+    const double rank = std::pow(random.Unit(), kBestFailureBias) * static_cast<double>(failures.size());
+    pieces = std::next(failures.begin(), static_cast<int>(rank))->second;
+    SwapTwo(pieces, random);
   }
 }
 

@@ -26,7 +26,7 @@ class TShortening {
     double Length = 0;
   };
 
-  void Explore(TSeparator& separator, TRandom& random);
+  void Explore(TSeparator& separator, TRandom& random, double boldness);
   void Tighten(TSeparator& separator, TRandom& random);
   [[nodiscard]] std::vector<TPiece> Squeezed(TRecord record, double length, TRandom& random) const;
   void SwapTwo(std::vector<TPiece>& pieces, TRandom& random) const;
@@ -41,6 +41,7 @@ class TShortening {
   TFound FFound;
   double FLeastLength;
   double FCutScale;
+  std::atomic<std::size_t> FWorkers{0};
   std::mutex FLock;
   std::vector<TPiece> FBest;
   std::atomic<double> FBestLength;
