@@ -38,11 +38,11 @@ TEST(NestSearch, ThreadsShortenTheLastSheetAroundWhatIsFixed) {
 }
 
 TEST(NestSearch, ThreadsEmptyTheLastSheetIntoTheOthers) {
-  TJob job{{Plate(450, 330)}, MixedParts(8)};
+  TJob job{{Plate(462, 334)}, MixedParts(8)};
   ASSERT_EQ(job.Run().Info.SheetsUsed, 4);
   job.RunUntil([](const TNestResult& result) { return result.Info.SheetsUsed == 3; });
 
-  job.Spaces = {Plate(450, 330, 3)};
+  job.Spaces = {Plate(462, 334, 3)};
   ASSERT_FALSE(job.Run().Unplaced.empty());
   job.RunUntil([](const TNestResult& result) { return result.Unplaced.empty(); });
 }
