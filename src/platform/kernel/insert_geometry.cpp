@@ -84,8 +84,9 @@ TGeLoop TWyxInsert::GetOutline() const {
   if (contour == block->GetBound() && &GetContent().Shapes != &block->GetShapes()) {
     // The bound's copy may have a kerf of its own.
     const std::vector<TWyxShape*> originals = block->GetShapes().Live();
-    const auto source = std::ranges::find(originals, contour) - originals.begin();
-    const TWyxShape* copy = CopiesBySource().at(source).Get();
+    const auto source = std::ranges::find(originals, contour);
+    // The bound of a saved group is one of its paths, of which there are no copies.
+    const TWyxShape* copy = source == originals.end() ? nullptr : CopiesBySource().at(source - originals.begin()).Get();
     if (copy && copy->IsLive() && copy->GetIsClosed()) return copy->GetOutline();
   }
   TGeLoop outline = contour->GetIsClosed() ? contour->GetOutline() : contour->GetPath();
