@@ -174,8 +174,8 @@ class TMutator {
     const std::size_t choice = Below(8);
     if (choice == 0) {
       chosen.parent().remove_attribute(attribute);
-    } else if (value == "true" || value == "false") {
-      attribute.set_value(value == "false");
+    } else if (value == "True" || value == "False") {
+      attribute.set_value(value == "True" ? "False" : "True");
     } else if (choice < (is_handle(attribute) ? 6 : 2)) {
       attribute.set_value(std::string(Pick(alike).value()).c_str());
     } else {
