@@ -49,6 +49,12 @@ TEST(CoedgeNesting, EqualPartsWithStraightSidesShareTheirCuts) {
   }
 }
 
+TEST(CoedgeNesting, ARowOfTrianglesDoesNotRunAslantOverTheSheet) {
+  const TNestResult result = CoedgeJob({Plate(1200, 800, 1, Margin(5))},
+                                       {Part({Loop({{0, 0}, {140, 0}, {50, 80}})}, {.Amount = 12, .RotCount = 4})}).Run();
+  EXPECT_LT(result.Sheets.at(0)->UsedLength, 250);
+}
+
 TEST(CoedgeNesting, OtherPartsKeepTheGap) {
   const auto shared = Part({Rect(100, 60)}, {.Amount = 6});
   const TNestResult result =

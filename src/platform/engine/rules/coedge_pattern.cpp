@@ -14,6 +14,8 @@ constexpr double kLeastSharedShare = 0.04;
 constexpr double kLeastFill = 0.7;
 /// A pair has to be tighter than the single part by this much to be preferred.
 constexpr double kClearlyTighter = 1e-3;
+/// Rows that run along a side of the sheet leave no wedges beside them, which is worth this much fill.
+constexpr double kUprightBonus = 0.01;
 constexpr std::size_t kMostPairSides = 8;
 
 /// A cell as the search for its steps sees it.
@@ -26,7 +28,7 @@ struct TCell {
 
 struct TRatedPattern {
   TCoedgePattern Pattern;
-  double Rating = 0;  ///< The number of steps plus the fill.
+  double Rating = 0;  ///< The number of steps plus the fill, and a bonus for each upright step.
 };
 
 TPoint2D DirectionOf(const TLine2D& side) { return side.Vector().Normal(); }
@@ -106,14 +108,15 @@ double WidthAcross(const TVPolyline2D& hull, TPoint2D step) {
   return step.Normal().CrossMul(high - low);
 }
 
+double BonusOf(TPoint2D step) { return FloatEquals(step.X, 0) != FloatEquals(step.Y, 0) ? kUprightBonus : 0; }
+
 /// The best of the cell alone, in a row, and in a grid of the parallelogram that two bands make.
 TRatedPattern BestRepetition(const TCell& cell) {
   TRatedPattern best;
   const auto consider = [&](int steps, double room, TPoint2D first, TPoint2D second) {
     const double fill = cell.Area / room;
-    if (fill >= kLeastFill && steps + fill > best.Rating + kClearlyTighter) {
-      best = {{cell.Copies, cell.Hull, first, second}, steps + fill};
-    }
+    const double rating = steps + fill + BonusOf(first) + BonusOf(second);
+    if (fill >= kLeastFill && rating > best.Rating + kClearlyTighter) best = {{cell.Copies, cell.Hull, first, second}, rating};
   };
   if (cell.Copies.size() > 1) consider(0, cell.Hull.AreaAbs(), {}, {});
   const std::vector<TBand> bands = BandsOf(cell);
