@@ -51,8 +51,17 @@ TEST(CoedgeNesting, EqualPartsWithStraightSidesShareTheirCuts) {
 
 TEST(CoedgeNesting, ARowOfTrianglesDoesNotRunAslantOverTheSheet) {
   const TNestResult result = CoedgeJob({Plate(1200, 800, 1, Margin(5))},
-                                       {Part({Loop({{0, 0}, {140, 0}, {50, 80}})}, {.Amount = 12, .RotCount = 4})}).Run();
+                                       {Part({Loop({{0, 0}, {140, 0}, {50, 80}})}, {.Amount = 12, .RotCount = 4})})
+                                 .Run();
   EXPECT_LT(result.Sheets.at(0)->UsedLength, 250);
+}
+
+TEST(CoedgeNesting, AStackOfTrapezoidsDoesNotLeanOverTheSheet) {
+  const TNestResult result =
+      CoedgeJob({Plate(1200, 800, 1, Margin(5))},
+                {Part({Loop({{0, 0}, {160, 0}, {120, 60}, {40, 60}})}, {.Amount = 30, .RotCount = 4})})
+          .Run();
+  EXPECT_LT(result.Sheets.at(0)->UsedLength, 550);
 }
 
 TEST(CoedgeNesting, OtherPartsKeepTheGap) {

@@ -12,6 +12,8 @@ constexpr std::size_t kMostStocks = 4;
 constexpr std::size_t kMostAngles = 4;
 /// Blocks whose shares of the sheet's width fall into the same one of these classes are ranked by their size.
 constexpr int kFillClasses = 25;
+/// A block that leans so that its box is this many times those of its cells spoils the sheet on both its sides.
+constexpr double kMostSpread = 1.5;
 
 /// A pattern at one angle on one stock. Rows follow one another across the sheet, and columns along it.
 class TBlockFit {
@@ -42,6 +44,10 @@ class TBlockFit {
   }
   [[nodiscard]] int FillClass(int rows) const {
     return static_cast<int>(kFillClasses * Extent(rows, 1).Y / FRoom.Height());
+  }
+  [[nodiscard]] bool IsCompact(int rows, int columns) const {
+    const TPoint2D extent = Extent(rows, columns);
+    return extent.X * extent.Y <= kMostSpread * rows * columns * FCell.Width() * FCell.Height();
   }
   [[nodiscard]] TBlockSize SizeOf(int rows, int columns) const {
     return FFirstIsRows ? TBlockSize{rows, columns} : TBlockSize{columns, rows};
@@ -86,7 +92,7 @@ std::vector<TBlockSize> ChooseBlockSizes(const TCoedgePattern& pattern, int amou
       const TBlockFit fit(pattern, angles[i * angles.size() / angle_count], stocks[stock]);
       for (const int rows : CountsToTry(fit.MostRows(most_cells), cells)) {
         for (const int columns : CountsToTry(fit.MostColumns(rows, most_cells / rows), cells / rows)) {
-          if (rows * columns * cell_size < 2) continue;
+          if (rows * columns * cell_size < 2 || !fit.IsCompact(rows, columns)) continue;
           int& fill_class = fill_classes[fit.SizeOf(rows, columns)];
           fill_class = std::max(fill_class, fit.FillClass(rows));
         }

@@ -116,7 +116,8 @@ TRatedPattern BestRepetition(const TCell& cell) {
   const auto consider = [&](int steps, double room, TPoint2D first, TPoint2D second) {
     const double fill = cell.Area / room;
     const double rating = steps + fill + BonusOf(first) + BonusOf(second);
-    if (fill >= kLeastFill && rating > best.Rating + kClearlyTighter) best = {{cell.Copies, cell.Hull, first, second}, rating};
+    if (fill >= kLeastFill && rating > best.Rating + kClearlyTighter)
+      best = {{cell.Copies, cell.Hull, first, second}, rating};
   };
   if (cell.Copies.size() > 1) consider(0, cell.Hull.AreaAbs(), {}, {});
   const std::vector<TBand> bands = BandsOf(cell);
