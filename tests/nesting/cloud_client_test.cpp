@@ -312,12 +312,14 @@ TEST_F(CloudClientThreads, TheHostsClientUsesItsSessionAndChecksTheVersionOnce) 
   };
   EXPECT_THAT(create()->IsVersionSupported().Msg, HasSubstr("host is not set"));
 
-  const TScopeExit restore([] {
+  const TScopeExit restore([version = AppSys().GetVersion()] {
+    AppSys().SetVersion(version);
     AppSys().RegisterCreator("CreateSessionAccess", nullptr);
     AppSys().RegisterProc("IsCloudNestMode", nullptr);
     DialogSettings().Clear();
   });
   AppSys().RegisterCreator("CreateSessionAccess", [] { return std::make_shared<TSession>(); });
+  AppSys().SetVersion({{7, 10, 0, 342}});
   AppSys().RegisterProc("IsCloudNestMode", [](const TVariant&) { return 2; });
   DialogSettings().GetDialogSettings("CloudNest").WriteString("TestHost", Server.Host());
   On("/api/olvarin/is_supported", {Refusal("too old for " + kSessionCode), Data({})});
@@ -328,7 +330,7 @@ TEST_F(CloudClientThreads, TheHostsClientUsesItsSessionAndChecksTheVersionOnce) 
   EXPECT_EQ(client->IsVersionSupported().Msg, "too old for ***");
   EXPECT_EQ(client->Status(), kCloudRunning);
   ASSERT_THAT(Server.Requests(), SizeIs(1));
-  EXPECT_THAT(Server.Requests()[0].body, testing::MatchesRegex(R"(\{"Tolvane_Version":"[0-9.]+","CloudNest":2\})"));
+  EXPECT_EQ(Server.Requests()[0].body, R"({"Tolvane_Version":"7.10.0.342","CloudNest":2})");
   EXPECT_TRUE(create()->IsVersionSupported().Supported);
 }
 

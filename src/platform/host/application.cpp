@@ -53,6 +53,14 @@ class TRegistry {
   std::map<std::string, T> FValues;
 };
 
+TAppVersion LibraryVersion() {
+  TAppVersion version;
+  for (const std::string& number : SplitLines(ReplaceAll(SHEETNEST_VERSION, ".", "\n"))) {
+    version.Numbers.push_back(TryStrToInt(number).value_or(0));
+  }
+  return version;
+}
+
 }  // namespace
 
 std::string TAppVersion::ToString(std::string_view separator) const {
@@ -61,6 +69,7 @@ std::string TAppVersion::ToString(std::string_view separator) const {
 
 struct TAppSystem::TState {
   TUnitConfig Units;
+  TSlot<TAppVersion> Version;
   TRegistry<TCreator> Creators;
   TRegistry<THostProc> Procs;
   TRegistry<TVariant> Params;
@@ -74,6 +83,7 @@ struct TAppSystem::TState {
 };
 
 TAppSystem::TAppSystem() : FState(std::make_unique<TState>()) {
+  SetVersion(LibraryVersion());
   RegisterCreator(IHttpClient::kCreatorName, NewMsHttpClient);
   RegisterCreator(IMultiPartFormData::kCreatorName, NewMultiPartFormData);
 }
@@ -146,13 +156,9 @@ std::shared_ptr<const TKvLocaleResource> TAppSystem::Locale() const { return FSt
 
 TUnitConfig& TAppSystem::GetUnitConfig() { return FState->Units; }
 
-TAppVersion TAppSystem::GetVersion() const {
-  TAppVersion version;
-  for (const std::string& number : SplitLines(ReplaceAll(SHEETNEST_VERSION, ".", "\n"))) {
-    version.Numbers.push_back(TryStrToInt(number).value_or(0));
-  }
-  return version;
-}
+TAppVersion TAppSystem::GetVersion() const { return FState->Version.Get(); }
+
+void TAppSystem::SetVersion(TAppVersion version) { FState->Version.Set(std::move(version)); }
 
 TAppSystem& AppSys() {
   static TAppSystem application;

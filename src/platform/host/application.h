@@ -81,7 +81,9 @@ class TAppSystem {
   [[nodiscard]] std::shared_ptr<const TKvLocaleResource> Locale() const;
 
   [[nodiscard]] TUnitConfig& GetUnitConfig();
+  /// The host's version; the library's own until the host sets one.
   [[nodiscard]] TAppVersion GetVersion() const;
+  void SetVersion(TAppVersion version);
 
  private:
   struct TState;
