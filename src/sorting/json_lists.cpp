@@ -3,13 +3,9 @@
 #include <nlohmann/json.hpp>
 
 namespace sheetnest {
+namespace {
 
-std::span<const TJson> JsonElements(const TJson& object, std::string_view name) {
-  const TJson& member = JsonMember(object, name);
-  if (!member.is_array()) return {};
-  return member.get_ref<const TJson::array_t&>();
-}
-
+/// The member's elements when it is an array of numbers only; else none.
 std::vector<double> JsonNumbers(const TJson& object, std::string_view name) {
   std::vector<double> numbers;
   for (const TJson& element : JsonElements(object, name)) {
@@ -17,6 +13,22 @@ std::vector<double> JsonNumbers(const TJson& object, std::string_view name) {
     numbers.push_back(element.get<double>());
   }
   return numbers;
+}
+
+}  // namespace
+
+std::span<const TJson> JsonElements(const TJson& object, std::string_view name) {
+  const TJson& member = JsonMember(object, name);
+  if (!member.is_array()) return {};
+  return member.get_ref<const TJson::array_t&>();
+}
+
+void ReadJsonPoint(const TJson& object, std::string_view name, TPoint2D& point) {
+  if (const auto numbers = JsonNumbers(object, name); numbers.size() == 2) point = {numbers[0], numbers[1]};
+}
+
+void ReadJsonPoint(const TJson& object, std::string_view name, TPoint3D& point) {
+  if (const auto numbers = JsonNumbers(object, name); numbers.size() == 3) point = {numbers[0], numbers[1], numbers[2]};
 }
 
 TJson PointToJson(TPoint2D point) { return TJson::array({point.X, point.Y}); }

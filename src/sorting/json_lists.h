@@ -11,8 +11,9 @@ namespace sheetnest {
 
 /// The elements of a member that is an array; none for any other member.
 [[nodiscard]] std::span<const TJson> JsonElements(const TJson& object, std::string_view name);
-/// The member's elements when it is an array of numbers only; else none.
-[[nodiscard]] std::vector<double> JsonNumbers(const TJson& object, std::string_view name);
+// Each leaves the point as it is unless the member is an array of just its coordinates.
+void ReadJsonPoint(const TJson& object, std::string_view name, TPoint2D& point);
+void ReadJsonPoint(const TJson& object, std::string_view name, TPoint3D& point);
 
 [[nodiscard]] TJson PointToJson(TPoint2D point);
 [[nodiscard]] TJson PointToJson(const TPoint3D& point);

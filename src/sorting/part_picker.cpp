@@ -32,10 +32,6 @@ TJson ReadPickerObject(const std::string& file_path) {
   return JsonElements(picker, "Components").size() * bytes_of_component <= kMaxCopiedBytes ? picker : TJson();
 }
 
-void ReadPair(const TJson& object, std::string_view name, TPoint2D& pair) {
-  if (const auto numbers = JsonNumbers(object, name); numbers.size() == 2) pair = {numbers[0], numbers[1]};
-}
-
 }  // namespace
 
 TPartPicker::TPartPicker() : FName(SsortingPicker0) {}
@@ -55,13 +51,11 @@ bool TPartPicker::LoadFromFile(const std::string& file_path) {
 void TPartPicker::ReadSettings(const TJson& picker) {
   FName = JsonString(picker, "name", FName);
   FControlMethod = JsonInteger(picker, "controlMethod", FControlMethod);
-  ReadPair(picker, "rotaterefPoint", FRotateRefPoint);
-  if (const auto limit = JsonNumbers(picker, "rotateLimit"); limit.size() == 3) {
-    FRotateLimit = {limit[0], limit[1], limit[2]};
-  }
+  ReadJsonPoint(picker, "rotaterefPoint", FRotateRefPoint);
+  ReadJsonPoint(picker, "rotateLimit", FRotateLimit);
   const TJson& size_range = JsonMember(picker, "sortingSizeRange");
-  ReadPair(size_range, "XLimit", FSortingSizeXRange);
-  ReadPair(size_range, "YLimit", FSortingSizeYRange);
+  ReadJsonPoint(size_range, "XLimit", FSortingSizeXRange);
+  ReadJsonPoint(size_range, "YLimit", FSortingSizeYRange);
   const TJson& resource = JsonMember(picker, "Resource");
   FResourceDrawingpath = JsonString(resource, "Drawingpath", FResourceDrawingpath);
   FResourceDatapath = JsonString(resource, "DataPath", FResourceDatapath);

@@ -14,10 +14,6 @@ bool IsHandle(const TJson& value) {
   return value.is_number_integer() && std::abs(value.get<double>()) <= std::numeric_limits<int>::max();
 }
 
-void ReadLimit(const TJson& object, std::string_view name, TPoint3D& limit) {
-  if (const auto numbers = JsonNumbers(object, name); numbers.size() == 3) limit = {numbers[0], numbers[1], numbers[2]};
-}
-
 }  // namespace
 
 void TPartPickerPartition::LoadFromJson(const TJson& partition) {
@@ -66,8 +62,8 @@ bool TPartPickerPartition::ChangePortionStatus(std::string_view portion, bool st
 void TPartPickerComponent::LoadFromJson(const TJson& component, const TJson& picker) {
   FName = JsonString(component, "name", FName);
   FID = JsonString(component, "ID", FID);
-  ReadLimit(component, "XLimit", FXLimit);
-  ReadLimit(component, "YLimit", FYLimit);
+  ReadJsonPoint(component, "XLimit", FXLimit);
+  ReadJsonPoint(component, "YLimit", FYLimit);
   for (const TJson& partition : JsonElements(picker, "Partitions")) {
     FPickUpPartition.emplace_back(FPickerDoc.Get()).LoadFromJson(partition);
   }
