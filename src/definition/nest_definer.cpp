@@ -54,8 +54,12 @@ void TNestDefiner::DoAutoGroup(const TWyxShapeList& shapes) {
   SortByArea(FGroups);
 }
 
+int TNestDefiner::CompareByArea(const TViewGroup& a, const TViewGroup& b) {
+  return a.GetArea() > b.GetArea() ? -1 : static_cast<int>(b.GetArea() > a.GetArea());
+}
+
 void TNestDefiner::SortByArea(TViewGroups& groups) {
-  std::ranges::stable_sort(groups, std::greater(), &TViewGroup::GetArea);
+  std::ranges::stable_sort(groups, [](const auto& a, const auto& b) { return CompareByArea(*a, *b) < 0; });
 }
 
 void TNestDefiner::NestGroups(TViewGroups& groups) const {

@@ -32,6 +32,8 @@ class TNestDefiner {
   /// The run itself. Groups that were folded into another one stay in the list, without members.
   void DoAutoGroup(const TWyxShapeList& shapes);
 
+  /// The order of the groups: -1 when `a` is the larger.
+  [[nodiscard]] static int CompareByArea(const TViewGroup& a, const TViewGroup& b);
   [[nodiscard]] const TViewGroups& GetGroups() const { return FGroups; }
   [[nodiscard]] TInsertDegradeType GetInsertDegradeType() const { return FInsertDegradeType; }
   void SetInsertDegradeType(TInsertDegradeType type) { FInsertDegradeType = type; }

@@ -48,7 +48,10 @@ std::shared_ptr<TWyxCurve> FindOutline(const TWyxShapeList& shapes) {
 class THoleChecker {
  public:
   THoleChecker(std::shared_ptr<TWyxCurve> outline, bool skip_outside)
-      : FOutline(std::move(outline)), FOutlineLoop(LoopOf(FOutline->GetShape())), FSkipOutside(skip_outside) {}
+      : FOutline(std::move(outline)), FOutlineLoop(LoopOf(FOutline->GetShape())), FSkipOutside(skip_outside) {
+    // Closing it by a chord would make up an edge that the plate may not have.
+    if (!FOutline->GetPath().IsClosed(kNeighbourReach)) CountFault(FOutline);
+  }
 
   void Check(const TShapePtr& shape) {
     const TVHPolygon geometry = shape->GetShape();
@@ -213,6 +216,12 @@ int TDefinePlatesResult::DefinePlates(TWyxShapeList& shapes, bool all_or_report)
   }
   FErrorShapeList = errors.ToArray();
   return code;
+}
+
+int TDefinePlatesResult::CompareByArea(const TWyxShape& a, const TWyxShape& b) {
+  const TAreaRank first(a);
+  const TAreaRank second(b);
+  return first < second ? -1 : static_cast<int>(second < first);
 }
 
 void TDefinePlatesResult::ClearPlates() {

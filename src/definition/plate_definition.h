@@ -27,7 +27,7 @@ struct TPlateDefinition {
 
 struct TDefinePlateTool {
   /// Takes the curve of the largest area as the outline and checks the other shapes as its holes. With `skip_outside`
-  /// a shape that lies apart from the outline is no fault.
+  /// a shape that lies apart from the outline is no fault. An outline whose ends do not meet is a faulty shape.
   [[nodiscard]] static TPlateDefinition DefinePlate(const TWyxShapeList& shapes, bool skip_outside);
   /// A plate of copies; null without an outline. Unless `raw`, whatever is no circle becomes a polyline of points.
   [[nodiscard]] static std::shared_ptr<TWyxNestPlate> GetNestPlate(const TWyxCurve* outline, const TWyxShapeList& inner,
@@ -57,6 +57,8 @@ class TDefinePlatesResult {
   /// plates, and the error list names all their shapes.
   int DefinePlates(TWyxShapeList& shapes, bool all_or_report);
   void ClearPlates();
+  /// The order of `DefinePlates`: -1 when `a` has the larger area or, among equals, the smaller handle.
+  [[nodiscard]] static int CompareByArea(const TWyxShape& a, const TWyxShape& b);
   [[nodiscard]] const TWyxShapeList& GetErrorShapeList() const { return FErrorShapeList; }
   [[nodiscard]] TWyxNestPlateList GetNestPlates(bool move_to_origin) const;
 

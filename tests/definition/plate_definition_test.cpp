@@ -20,6 +20,7 @@ TEST(PlateDefinition, CodesAndFaultyShapes) {
   } cases[] = {
       {{}, kPlateNoShapes, {}},
       {{MakeRect({0, 0, 9, 9})}, kPlateTooSmall, {0}},
+      {{New<TWyxLwPolyline>(TVPolyline2D{{0, 0}, {900, 0}, {900, 500}, {0, 500}}), hole}, 2, {0}},
       {{hole, plate, clockwise}, kPlateDefined, {}},
       {{plate, New<TWyxLine>(TPoint2D{5, 5}, TPoint2D{50, 5})}, kPlateDefined, {1}},
       {{plate, MakeCircle({0, 100}, 50)}, 2, {1, 0}},
