@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/geos_oracle.h"
+#include "support/nesting_job.h"
 #include "support/random_outlines.h"
 
 namespace sheetnest {
@@ -50,6 +51,52 @@ TEST(GapAdjuster, CompactsACrowdedSheetTowardsEachCorner) {
       for (std::size_t j = 0; j < i; ++j) EXPECT_GT(shape.Distance(TGeosShape::Polygon(curves[j])), kGap - 0.003);
     }
     EXPECT_GT(gained / static_cast<double>(curves.size()), 20);
+  }
+}
+
+/// A part in the opening of a frame has to move with it, so a host hands over only the outermost outlines.
+TVPolyline2DList OutermostOutlines(const TWyxNestResult& sheet) {
+  TVPolyline2DList all;
+  for (const TWyxNestedPart* part : sheet.GetNestedParts()) {
+    TVPolyline2DList loops;
+    for (const TWyxCurve* curve : part->GetShapes().Live<TWyxCurve>()) loops.push_back(curve->GetSamplePoints(0.1));
+    all.push_back(std::ranges::max(loops, {}, &TVPolyline2D::AreaAbs));
+  }
+  TVPolyline2DList outermost;
+  std::ranges::copy_if(all, std::back_inserter(outermost), [&all](const TVPolyline2D& outline) {
+    return std::ranges::none_of(all, [&outline](const TVPolyline2D& other) {
+      return other.RelationWithPoint(outline.front()) == TPointRelation::Inside;
+    });
+  });
+  return outermost;
+}
+
+TEST(GapAdjuster, PushesANestedSheetIntoEachCornerAndKeepsItsGaps) {
+  const auto document = New<TCADNestDocument>();
+  const TWyxNestResult& sheet = NestSampleSheet(*document);
+  const TRect2D usable = sheet.GetPlateRect().InflatedRect(-kSampleMargin);
+  const TVHPolygon plate{TVPolyline2D::FromRect(usable)};
+  for (const int code : {0, 1, 2, 3}) {
+    SCOPED_TRACE(code);
+    const auto corner = static_cast<TSheetCorner>(code);
+    const TPoint2D away = AwayFrom(corner);
+    TVPolyline2DList curves = OutermostOutlines(sheet);
+    TAdjuster adjuster(curves, plate, kSampleGap, 100, corner);
+    int passes = 0;
+    for (TAdjuster::TPass pass = adjuster.CalcTrans(); pass.IsMoved; pass = adjuster.CalcTrans()) {
+      ASSERT_LT(++passes, 1000);
+      for (const TPoint2D move : pass.Translations) {
+        ASSERT_TRUE(move == Org2D || move.X * away.X < 0 || move.Y * away.Y < 0);
+      }
+    }
+    const TRect2D packed = GetBound(curves);
+    EXPECT_NEAR(away.X > 0 ? packed.XMin : packed.XMax, away.X > 0 ? usable.XMin : usable.XMax, 0.01);
+    EXPECT_NEAR(away.Y > 0 ? packed.YMin : packed.YMax, away.Y > 0 ? usable.YMin : usable.YMax, 0.01);
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+      const TGeosShape shape = TGeosShape::Polygon(curves[i]);
+      EXPECT_TRUE(TGeosShape::Polygon(plate).Covers(shape, 0.002));
+      for (std::size_t j = 0; j < i; ++j) EXPECT_GT(shape.Distance(TGeosShape::Polygon(curves[j])), kSampleGap - 0.01);
+    }
   }
 }
 
