@@ -24,7 +24,9 @@ EFileError FileError(std::string_view action, const std::string& file_name, cons
 std::string TCADDocument::LoadFromFile(const std::string& file_name, const std::string& /*options*/) {
   const std::string bytes = ReadFile(file_name);
   try {
-    if (IsDrawingFile(file_name)) return LoadContent([&] { return ReadDxf(bytes, *this); });
+    // The drawing reader knows a DWG file when it sees one, and tells the user what to do.
+    const bool is_drawing = IsDrawingFile(file_name) || SameText(ExtractFileExt(file_name), ".dwg");
+    if (is_drawing) return LoadContent([&] { return ReadDxf(bytes, *this); });
 
     const TXmlDocument xml = TXmlDocument::Parse(bytes);
     const std::string_view root = xml.Root().Name();

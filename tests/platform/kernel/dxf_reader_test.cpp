@@ -204,6 +204,8 @@ TEST(DxfReader, LayersAndLineTypesDecideWhatIsCut) {
       {circle("8|IV_BEND_DOWN|"), kNoCutPort, true},
       {circle("8|Centre lines 2|"), kNoCutPort, true},
       {circle("8|center plate|"), kFirstCutPort},
+      {circle("8|Title Block|"), kNoCutPort, true},
+      {circle("8|Frame|"), kFirstCutPort},
       {circle("8|Thin|"), kNoCutPort, true},
       {circle("8|Thin|6|Continuous|"), kFirstCutPort},
       {circle("6|DASHDOT2|"), kNoCutPort, true},

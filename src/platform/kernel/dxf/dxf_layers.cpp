@@ -22,6 +22,10 @@ constexpr auto kGuideWords = std::to_array<std::string_view>(
 constexpr auto kCompanionWords =
     std::to_array<std::string_view>({"ANSI", "ARC", "DOWN", "EDGE", "EXTENT", "GEOMETRY", "ISO", "IV", "LAYER", "LINE",
                                      "MARK", "NARROW", "NOTE", "UP", "ZONE"});
+// The layers of a drawing's frame and title block, without their separators. "Frame" or "border" alone may be a part's.
+constexpr auto kSheetLayoutNames = std::to_array<std::string_view>(
+    {"BORDERANSI", "BORDERISO", "DRAWINGBORDER", "DRAWINGFRAME", "SCHRIFTFELD", "SHEETBORDER", "TITLE", "TITLEANSI",
+     "TITLEBLOCK", "TITLEISO", "ZEICHNUNGSRAHMEN", "图框", "标题栏"});
 // For line types that the file uses without defining them.
 constexpr auto kDashedNames = std::to_array<std::string_view>({"CENTER", "DASH", "DIVIDE", "DOT", "HIDDEN", "PHANTOM"});
 
@@ -33,6 +37,7 @@ bool IsAmong(std::string_view word, std::span<const std::string_view> words) {
 bool NamesGuides(std::string name) {
   const auto is_separator = [](unsigned char letter) { return letter < 0x80 && (letter < 'A' || letter > 'Z'); };
   std::ranges::replace_if(name, is_separator, ' ');
+  if (IsAmong(ReplaceAll(name, " ", ""), kSheetLayoutNames)) return true;
   std::istringstream words(name);
   bool has_guide_word = false;
   for (std::string word; words >> word;) {

@@ -21,7 +21,7 @@ struct TLook {
   int Port = kFirstCutPort;
   bool Hidden = false;       ///< An insert passes this on to what lies on layer 0 of its block.
   bool Frozen = false;       ///< An insert takes its whole block along.
-  bool GuideLayer = false;   ///< The layer is named for bend, centre or construction lines.
+  bool GuideLayer = false;   ///< The layer is named for bend, centre or construction lines, or a title block.
   bool DashedLayer = false;  ///< The layer's own line type has gaps.
   bool Dashed = false;
 
