@@ -11,7 +11,7 @@ namespace sheetnest {
 /// Lines for the user, each of which names its file.
 struct TImportRemarks {
   std::vector<std::string> Refusals;  ///< Parts are missing from the job.
-  std::vector<std::string> Warnings;  ///< Something that is seldom meant to be cut was passed over.
+  std::vector<std::string> Warnings;  ///< The parts are in the job, but may not be what was meant.
 };
 
 /// Adds the parts that can be made of the command's files, with its gap and rotations.

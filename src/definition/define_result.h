@@ -27,6 +27,10 @@ enum TDefineError : int {
 /// The status bit that records of this code back.
 [[nodiscard]] constexpr TPartStatus StatusOf(TDefineError code) { return static_cast<TPartStatus>(1U << (code + 2)); }
 
+/// A part with any of these faults is not imported.
+inline constexpr TPartStatus kIllegalStatus = StatusOf(deOpenOutline) | StatusOf(deCrossesOutline) | StatusOf(deGap) |
+                                              StatusOf(deTangledOutline) | StatusOf(deInnerCrossed);
+
 /// X and Y are the parameters of the stretch, both 0 for the whole shape; Z is the `TDefineError`.
 using TErrorRecs = std::vector<TPoint3D>;
 

@@ -31,8 +31,6 @@ constexpr std::size_t kMaxMissingFonts = 11;
 constexpr auto kSlowLoad = std::chrono::seconds(1);
 constexpr int kFileNameMessage = 1;
 constexpr int kWarningBoxStyle = 48;
-constexpr TPartStatus kIllegalStatus = StatusOf(deOpenOutline) | StatusOf(deCrossesOutline) | StatusOf(deGap) |
-                                       StatusOf(deTangledOutline) | StatusOf(deInnerCrossed);
 
 bool HasExtension(const std::string& file_name, std::string_view one, std::string_view other) {
   const std::string extension = ExtractFileExt(file_name);
@@ -175,7 +173,7 @@ bool TPartsImporter::LoadDocument(const std::string& file_name) {
     TWyxDocPortion& model = FImportDoc->GetActiveModel();
     if (const auto replacer = TCADShapeReplacetor::FromSettings()) replacer->DoShapesReplace(model.GetShapes());
     OverrideFonts(model.GetShapes());
-    PrepareDrawing(model);
+    ExplodeInserts(model);
   }
   AppSys().ShowMsg("\r\n" + ExtractFileName(file_name), kFileNameMessage);
   return true;
@@ -197,14 +195,16 @@ TWyxNestPartList TPartsImporter::GroupShapes(const std::string& file_name, bool 
   TPartDefiner definer;
   definer.GenerateNestParts(FImportDoc->GetActiveModel(), *FImportDoc, arrange_shapes);
   TWyxNestPartList parts;
-  for (const TDefinePartResult& result : definer.GetDefineResult()) {
+  for (TDefinePartResult& result : definer.GetDefineResult()) {
     if ((result.FStatus & kIllegalStatus) != 0) {
       AddOnce(FReport.LeakPartFiles, file_name);
+      result.FreePart();
     } else if (!As<TWyxPoint>(result.FPart->SingleShape())) {
       if ((result.FStatus & StatusOf(deDeepNesting)) != 0) result.FPart->SetPartType(kMultiLayerPart);
       parts.push_back(result.FPart);
     }
   }
+  FReport.Flaws[file_name] = FindDrawingFlaws(definer.GetDefineResult());
   return parts;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "containers/ordered_map.h"
+#include "definition/drawing_flaws.h"
 #include "model/document/part_table.h"
 #include "platform/host/application.h"
 #include "platform/kernel/open_file_errors.h"
@@ -25,6 +26,7 @@ class IAutoTechService : public virtual IInterface {
 struct TImportReport {
   std::vector<std::string> LeakPartFiles;  ///< Names of drawings of which some part was illegal and left out.
   std::vector<std::string> IllegalFiles;   ///< Paths of files that were refused.
+  TOrderedMap<std::string, std::vector<TDrawingFlaw>> Flaws;  ///< By the name of the drawing.
   int UnreadEntity = 0;
   bool ViewPortWarning = false;
   bool MissingFontWarning = false;

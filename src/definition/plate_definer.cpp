@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "definition/drawing_preparation.h"
 #include "definition/nest_definer.h"
 #include "definition/shape_outlines.h"
 #include "platform/algorithms/clipping.h"
@@ -15,13 +16,7 @@ constexpr double kEdgeBand = kEdgeSampling + kSliverReach;
 
 /// With the inserts taken apart and the loose curves joined, so that straight edges stay exact.
 TWyxShapeList ContoursOf(const TWyxShapes& shapes) {
-  TWyxShapeList contours;
-  for (TWyxShape* shape : shapes.Live()) {
-    const auto* insert = As<TWyxInsert>(shape);
-    for (TWyxShape* leaf : insert && !insert->IsFlyScan() ? insert->GetLeaves() : std::vector{shape}) {
-      contours.push_back(Share(leaf));
-    }
-  }
+  TWyxShapeList contours = LeavesOf(shapes);
   TWyxConnear(2 * kSliverReach, {.AcrossPorts = true}).ConnectShapes(contours);
   return contours;
 }

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include "cutups/remnant_plate.h"
 #include "definition/parts_writer.h"
 #include "english_locale.h"
 #include "job_file.h"
@@ -147,11 +148,54 @@ TEST_F(Commands, APartFileIsNestedOntoARemnantsDrawing) {
   AddDiscPart(*library, 20, 3);
   const std::string discs = TNestPartsWriter(*library).SaveToFile(inputs.File("discs.prts"), true);
   const std::string remnant =
-      Draw("offcut.dxf", DxfCircle({900, 900}, 150) + DxfCircle({900, 900}, 60) + DxfText({0, 0}, "S235"));
+      Draw("offcut.dxf", DxfCircle({900, 900}, 150) + DxfCircle({900, 900}, 60) + DxfText({0, 0}, "S235") +
+                             DxfLine({700, 900}, {1100, 900}, "6|CENTER|"));
   ASSERT_EQ(Nest({discs + ":10", "--plate", remnant + ":2"}), TExitCode::Complete) << err.str();
   EXPECT_EQ(Summary()["placed"], 30);
   EXPECT_EQ(Job()->GetNestPlates().GetPlate(0).GetShapes().GetCount(), 2);
   EXPECT_THAT(LayoutFaults(*Job()), IsEmpty());
+}
+
+TEST_F(Commands, ARemnantThatASheetHasSavedIsNestedOn) {
+  const auto earlier = New<TCADNestDocument>();
+  TWyxNestResult& sheet = AddSheet(*earlier);
+  const auto line = New<TWyxLwPolyline>(TVPolyline2D{{700, 0}, {700, 380}, {400, 380}, {400, 500}});
+  sheet.GetShapes().Add(line);
+  TRemnantPlateBound& region = sheet.GetRemnantPlateManager().AddRemnantPlateBound();
+  region.InitBoundShape({{700, 0}, {1000, 0}, {1000, 500}, {400, 500}, {400, 380}, {700, 380}, {700, 0}});
+  region.AddRemnantLine(line);
+  sheet.GetShapes().Add(region.AddRemnantText(New<TWyxText>("R-17", TPoint2D{800, 200}).get(), *earlier));
+  ASSERT_TRUE(region.SavePlateBound(inputs.File("rest")));
+
+  // Two columns of four in the body, and three more in the arm.
+  EXPECT_EQ(Nest({square + ":20", "--plate", inputs.File("rest.rmvt:1")}), TExitCode::Incomplete) << err.str();
+  EXPECT_GE(Summary()["placed"], 10);
+  const auto job = Job();
+  EXPECT_NEAR(std::abs(job->GetNestPlates().GetPlate(0).GetShapes()[0].GetShape().Area()), 186'000, 1e-6);
+  EXPECT_THAT(LayoutFaults(*job), IsEmpty());
+}
+
+TEST_F(Commands, WhatWouldBeCutButHardlyMeantIsPointedOut) {
+  const std::string lid = DxfRectLines({0, 0, 100, 50});
+  const std::string window = lid + DxfRectLines({10, 10, 90, 40});
+  const std::pair<std::string, std::string> cases[] = {
+      {lid + DxfLine({50, 0}, {50, 50}), "an open line inside a part will be cut"},
+      {lid + "0|ARC|10|50|20|25|40|20|50|0|51|357|", "(at 70.0, 25.0 mm)"},
+      {DxfLines({{0.3, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}), "does not quite close"},
+      {lid + DxfLines({{10, 10}, {40, 40}, {40, 10}, {10, 40}, {10, 10}}), "a hole crosses itself"},
+      {lid + DxfLine({50, 25}, {150, 25}, "8|MARK|"), "marking runs off its part"},
+      {window + DxfText({20, 20}, "A"), "marking runs off its part"},
+      {window + DxfCircle({30, 25}, 5) + DxfCircle({60, 25}, 5), "a part of its own"},
+      {window + DxfLine({5, 0}, {5, 50.5}, "8|MARK|") + DxfLine({50, -9}, {50, 59}, "8|BEND|") + lid, ""},
+  };
+  for (const auto& [entities, warning] : cases) {
+    EXPECT_EQ(Nest({Draw("lid.dxf", entities), "--plate", "500x500"}), TExitCode::Complete) << warning;
+    if (warning.empty()) {
+      EXPECT_EQ(err.str(), "");
+    } else {
+      EXPECT_THAT(SplitLines(Trim(err.str())), testing::ElementsAre(AllOf(HasSubstr("lid.dxf"), HasSubstr(warning))));
+    }
+  }
 }
 
 TEST_F(Commands, WhatIsRefusedOrDoesNotFitIsNamedAndTheRestIsPlaced) {
@@ -164,11 +208,12 @@ TEST_F(Commands, WhatIsRefusedOrDoesNotFitIsNamedAndTheRestIsPlaced) {
     int Wanted;
     int Placed;
   };
-  for (const TCase& c : {TCase{{square, huge + ":2"}, "huge (900.0 x 900.0 mm): 2 of 2 not placed", 3, 1},
-                         {{square + ":6"}, "square (100.0 x 100.0 mm): 2 of 6 not placed", 6, 4},
-                         {{huge}, "huge", 1, 0},
-                         {{half}, "half.dxf", 1, 1},
-                         {{inputs.File("torn.dxf"), square}, "torn.dxf", 1, 1}}) {
+  for (const TCase& c :
+       {TCase{{square, huge + ":2"}, "huge (900.0 x 900.0 mm): 2 of 2 not placed", 3, 1},
+        {{square + ":6"}, "square (100.0 x 100.0 mm): 2 of 6 not placed", 6, 4},
+        {{huge}, "huge", 1, 0},
+        {{half}, "half.dxf: what has an open or crossing contour was left out (at 99.0, 0.0 mm)", 1, 1},
+        {{inputs.File("torn.dxf"), square}, "torn.dxf", 1, 1}}) {
     TArguments arguments = c.Parts;
     arguments.insert(arguments.end(), {"--plate", "220x220:1"});
     EXPECT_EQ(Nest(arguments), TExitCode::Incomplete) << c.Named;
@@ -180,6 +225,7 @@ TEST_F(Commands, WhatIsRefusedOrDoesNotFitIsNamedAndTheRestIsPlaced) {
 
 TEST_F(Commands, ACommandThatCannotBeCarriedOutSaysWhyInOneLineAndWritesNothing) {
   const std::string open = Draw("open.dxf", DxfLines({{0, 0}, {50, 0}, {50, 50}}));
+  WriteFile(inputs.File("native.dwg"), std::string("AC1032\0\0\0", 9));
   const std::string folder = result.File("new");
   const auto nest = [&folder](TArguments arguments) {
     arguments.insert(arguments.begin(), {"nest", "--out", folder});
@@ -190,6 +236,7 @@ TEST_F(Commands, ACommandThatCannotBeCarriedOutSaysWhyInOneLineAndWritesNothing)
       {nest({square}), "--plate"},
       {nest({inputs.File("gone.dxf"), "--plate", "9x9"}), "gone.dxf"},
       {nest({open, "--plate", "9x9"}), "open.dxf"},
+      {nest({inputs.File("native.dwg"), "--plate", "9x9"}), "DWG is not supported"},
       {nest({square + ":0", "--plate", "9x9"}), "count"},
       {nest({square + ":100000", "--plate", "9x9"}), "count"},
       {nest({square, "--plate", "0x900"}), "0x900"},
