@@ -41,11 +41,6 @@ void TSettingsSection::WriteFloat(std::string_view key, double value) const { Wr
 
 void TSettingsSection::WriteBool(std::string_view key, bool value) const { WriteInteger(key, value); }
 
-void TSettingsSection::DeleteKey(std::string_view key) const {
-  const std::lock_guard lock(FStore->FMutex);
-  FStore->FValues.erase({FName, std::string(key)});
-}
-
 void TSettingsSection::Commit() const {
   const std::lock_guard lock(FStore->FMutex);
   if (FStore->FFileName.empty()) return;

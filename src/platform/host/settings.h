@@ -25,7 +25,6 @@ class TSettingsSection {
   void WriteInteger(std::string_view key, int value) const;
   void WriteFloat(std::string_view key, double value) const;
   void WriteBool(std::string_view key, bool value) const;
-  void DeleteKey(std::string_view key) const;
 
   /// Throws `EFileError` when the host has named a file and it cannot be written.
   void Commit() const;
