@@ -160,6 +160,12 @@ TPartExtends TPartDefiner::PartsGetter(const TWyxShapeList& shapes) {
   return parts;
 }
 
+int TPartDefiner::ComparePart(const TPartExtend& a, const TPartExtend& b) {
+  const auto first = HostRank(a, a.OutlinePoints.GetBound());
+  const auto second = HostRank(b, b.OutlinePoints.GetBound());
+  return first < second ? -1 : static_cast<int>(second < first);
+}
+
 void TPartDefiner::CheckClosedPolyLine(const TWyxShapeList& shapes) const {
   if (!CADConfig().Import.CloseGaps.Enabled) return;
   for (const auto& shape : shapes) {

@@ -27,6 +27,8 @@ class TPartDefiner : public TNestDefiner {
   int DefinePart(const TWyxShapeList& shapes, TCADDocument& document, bool sort);
   /// The sources of the found parts are indices into `shapes`.
   [[nodiscard]] TPartExtends PartsGetter(const TWyxShapeList& shapes);
+  /// -1 when a loose shape that lies in both parts goes to `a`: a regular part comes first, then the smaller box.
+  [[nodiscard]] static int ComparePart(const TPartExtend& a, const TPartExtend& b);
   /// Closes, in place, the open light polylines whose ends almost meet or overshoot each other.
   void CheckClosedPolyLine(const TWyxShapeList& shapes) const;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <tuple>
+#include <utility>
 
 #include "containers/rtree.h"
 #include "platform/algorithms/clipping.h"
@@ -40,12 +40,10 @@ class TPartIndex {
       FOutlines.Insert(i, FBoxes.emplace_back(parts[i].OutlinePoints.GetBound()));
   }
 
-  /// Regular parts first, then those of the smaller box.
+  /// In the order of their ranks.
   [[nodiscard]] std::vector<int> Candidates(const TRect2D& box) const {
     std::vector<int> near = FOutlines.Search(box);
-    std::ranges::sort(near, {}, [this](int part) {
-      return std::tuple((FParts[part].Status & kStatusRegular) == 0, FBoxes[part].AreaAbs(), part);
-    });
+    std::ranges::sort(near, {}, [this](int part) { return std::pair(HostRank(FParts[part], FBoxes[part]), part); });
     return near;
   }
 
@@ -138,6 +136,10 @@ void Attach(TPartPolygon polygon, const TVPolyline2D* crossed, TPartExtend& part
 }
 
 }  // namespace
+
+std::pair<bool, double> HostRank(const TPartExtend& part, const TRect2D& box) {
+  return {(part.Status & kStatusRegular) == 0, box.AreaAbs()};
+}
 
 bool IsSpeckCurve(const TWyxShape& shape) {
   const auto* curve = As<TWyxCurve>(shape);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "platform/algorithms/found_part.h"
 #include "platform/kernel/shape.h"
 
@@ -7,6 +9,9 @@ namespace sheetnest {
 
 /// A curve that is cut, but too short to be a contour.
 [[nodiscard]] bool IsSpeckCurve(const TWyxShape& shape);
+
+/// Of the parts around a shape, that of the lowest rank is tried first: regular ones, then those of the smaller box.
+[[nodiscard]] std::pair<bool, double> HostRank(const TPartExtend& part, const TRect2D& box);
 
 // Each pass gives the shapes that were held back from the part getter a place in the parts that they lie in, and notes
 // the conflicts there. The polylines are keyed by indices into `shapes`. A pass sees the parts of the passes before.
