@@ -23,6 +23,12 @@ void FileJoint(Joint& joint, const Filer& file) {
 
 void CheckSize(std::string_view name, double value) { CheckStoredRange(name, value, 0, kMaxCoordinate); }
 
+/// A ring is a few millimetres. One of kilometres would keep the views of its part busy for many seconds.
+void CheckRing(int setting) {
+  constexpr int kOneMetre = 100'000;
+  CheckStoredRange("Ring", std::max(setting, 0), 0, kOneMetre);
+}
+
 void WriteLead(TXmlNode parent, std::string_view name, const TWyxLeadParam& lead) {
   if (lead != TWyxLeadParam{}) FileLead(lead, TXmlWriter{parent.NodeNew(name)});
 }
@@ -68,6 +74,7 @@ void TWyxCurve::LoadFromXmlNode(TXmlNode node) {
   File(*this, TXmlReader{node});
   CheckSize("PathStart", FTech.StartParam);
   CheckSize("Compensation", FTech.CompensationWidth);
+  CheckRing(FTech.RingSetting);
   FContourClockwise.reset();
   if (node.HasAttribute("ContourClockwise")) FContourClockwise = node.ReadBool("ContourClockwise");
   FTech.LeadIn = ReadLead(node, "LeadIn");
@@ -80,6 +87,7 @@ void TWyxCurve::LoadFromXmlNode(TXmlNode node) {
 
 void TWyxCurve::SaveToXmlNode(TXmlNode node) const {
   TWyxShape::SaveToXmlNode(node);
+  CheckRing(FTech.RingSetting);
   File(*this, TXmlWriter{node});
   if (FContourClockwise) node.WriteBool("ContourClockwise", *FContourClockwise);
   WriteLead(node, "LeadIn", FTech.LeadIn);
