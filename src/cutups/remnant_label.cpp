@@ -35,7 +35,7 @@ TVPolyline2D LabelBox(const TWyxText& text, int height, const TLabelOptions& opt
 
 TVPolyline2DList FeasiblePositions(const TVPolyline2D& box, const TVHPolygonList& region,
                                    const TVHPolygonList& obstacles) {
-  const TVPolyline2DList inside = TPartsPackNFP::Nfp(box, region, TNfpMode::Inside);
+  TVPolyline2DList inside = TPartsPackNFP::Nfp(box, region, TNfpMode::Inside);
   if (inside.empty() || obstacles.empty()) return inside;
   return Difference(inside, TPartsPackNFP::Nfp(box, obstacles, TNfpMode::Outside));
 }

@@ -18,7 +18,8 @@ constexpr std::size_t kMaxSavedTemplates = 16;
 void AppendTexts(const TJson& array, std::vector<std::string>& texts) {
   if (!array.is_array()) return;
   for (const TJson& element : array) {
-    if (element.is_string() && element != "") texts.push_back(element.get<std::string>());
+    if (element.is_string() && !element.get_ref<const std::string&>().empty())
+      texts.push_back(element.get<std::string>());
   }
 }
 

@@ -26,7 +26,7 @@ constexpr char kTagsElement[] = "NestTags";
 constexpr char kGroupsElement[] = "NestPartGroups";
 
 std::string EngineIdentity() {
-  const std::string version = AppSys().GetVersion().ToString(".");
+  std::string version = AppSys().GetVersion().ToString(".");
   try {
     return version + " " + FormatDateTime("YYYY-MM-DD hh:mm", GetFileTime(GetProgramPath()));
   } catch (const EFileError&) {

@@ -52,6 +52,7 @@ class TWyxNestGroupPart : public TWyxNestOriginPart {
   /// Whether its last member is selected.
   [[nodiscard]] bool GetSelected() const override;
   /// Around all live shapes, cut or not.
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): unlike a part's, its box also holds what is not cut.
   [[nodiscard]] TRect2D GetBoundBox() const override { return TWyxDocPortion::GetBoundBox(); }
   void AssignTo(TWyxObject& dest) const override;
   [[nodiscard]] std::string GetFilerName() const override { return "GroupPart"; }

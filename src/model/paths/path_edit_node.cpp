@@ -160,6 +160,7 @@ std::vector<TPoint2D> TGsPartGroupInPathEditNode::GetDrawIndexPoss() const {
 }
 
 bool TGsPartGroupInPathEditNode::CanExport(int param) const {
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): a group node needs its first part; this one needs any shape.
   return TGsNode::CanExport(param) && std::ranges::any_of(FTotalShapeList, &TWyxShape::IsLive);
 }
 

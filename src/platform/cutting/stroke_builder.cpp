@@ -153,7 +153,7 @@ std::shared_ptr<TWyxCurve> TStrokeBuilder::JoinedCurve(const TLegs& legs) const 
       legs, [this](const TLeg& leg) { return !FGraph.IsShared(TCutGraph::EdgeOf(leg.Step.Half)); });
   const TLeg& guide = free == legs.end() ? legs.front() : *free;
   const TWyxCurve& model = CurveOf(guide);
-  const auto curve = TWyxCurve::FromPath(path);
+  auto curve = TWyxCurve::FromPath(path);
   curve->AssignStyle(model);
   curve->SetKind(model.GetKind());
   curve->SetIsFill(model.IsFill());
@@ -191,7 +191,7 @@ void TStrokeBuilder::NoteKerf(const TLegs& legs) {
 
 std::shared_ptr<TWyxCurve> TStrokeBuilder::BuildCurve(const TLegs& legs) {
   const bool is_whole = IsWholeContour(legs);
-  const auto curve = is_whole ? CloneOf(CurveOf(legs.front())) : JoinedCurve(legs);
+  auto curve = is_whole ? CloneOf(CurveOf(legs.front())) : JoinedCurve(legs);
   curve->SetCutUpLines({});
   AddMicroJoints(legs, *curve);
   if (FParam.DropLeads) RemoveLeads(*curve);

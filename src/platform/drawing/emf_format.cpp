@@ -29,7 +29,8 @@ std::u32string FromUtf16(std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t unit = text[i];
     if (IsHalf(unit, kFirstHalf) && i + 1 < text.size() && IsHalf(text[i + 1], kSecondHalf)) {
-      characters += kFirstPairedCharacter + (unit - kFirstHalf) * kHalfRange + (text[++i] - kSecondHalf);
+      characters +=
+          static_cast<char32_t>(kFirstPairedCharacter + (unit - kFirstHalf) * kHalfRange + (text[++i] - kSecondHalf));
     } else {
       characters += IsHalf(unit, kFirstHalf) || IsHalf(unit, kSecondHalf) ? U'\uFFFD' : unit;
     }

@@ -43,7 +43,7 @@ TVHPolygonList UsableRegion(INestSpace& space, double least_margin) {
   const TVHPolygonList& plate = space.GetPolygons();
   const TVHPolygon outline = space.GetOutline();
   if (outline.empty()) return {};
-  const TVHPolygonList within_outline = Inset({outline}, space.GetPlateParam(), least_margin);
+  TVHPolygonList within_outline = Inset({outline}, space.GetPlateParam(), least_margin);
   if (plate.empty() || outline == plate.front()) return within_outline;
   return NormalizePaths(Intersection(within_outline.Loops(), Inset(plate, space.GetPlateParam(), 0).Loops()));
 }

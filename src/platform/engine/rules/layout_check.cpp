@@ -29,7 +29,8 @@ bool TLayoutCheck::CountsAddUp(const TLayout& layout) const {
   std::vector<std::int64_t> sheets(problem.Stocks.size());
   for (const TSheet& sheet : layout.Sheets) {
     const TStock& stock = problem.Stocks[sheet.Stock];
-    if ((sheets[sheet.Stock] += sheet.Repeats) > stock.Count) return false;
+    sheets[sheet.Stock] += sheet.Repeats;
+    if (sheets[sheet.Stock] > stock.Count) return false;
     for (const TPiece& piece : sheet.Pieces) {
       const TItem& item = problem.Items[piece.Item];
       amounts[item.Demand] += std::int64_t{item.Count} * sheet.Repeats * stock.Copies;

@@ -94,7 +94,8 @@ void TSheetEmptying::Conclude(TAttempt attempt, bool succeeded) {
   Loosen(attempt.Sheet, -repeats);
   const auto place = std::ranges::find(FTargets, target);
   const std::size_t position = place - FTargets.begin();
-  if ((target->Sheet.Repeats -= repeats) == 0) FTargets.erase(place);
+  target->Sheet.Repeats -= repeats;
+  if (target->Sheet.Repeats == 0) FTargets.erase(place);
   attempt.Sheet.Repeats = repeats;
   AddTarget(std::move(attempt.Sheet), target->Aim, position);
   if (FAreaOverRecord < -kCoincidence) ReportRecord();
