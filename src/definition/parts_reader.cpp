@@ -41,6 +41,12 @@ void ApplyRow(const TNestPartReaderPerRec& row, TWyxNestPart& part) {
   part.SetPortionName(row.PortionName);
   if (const TJson data = ParseJson(row.ExtraData); !data.is_null()) part.SetExtraData(data);
   part.SetCanFreeRotate(row.RotateLock);
+  if (row.RotateLock) {
+    // The engine reads that switch as leave to turn the part; a single rotation overrules it and keeps the grain.
+    TNsPartParam param = part.GetPartParam();
+    param.RotCount = 1;
+    part.SetPartParam(param);
+  }
   if (row.FillColor > 0) part.SetColor(row.FillColor);
 }
 

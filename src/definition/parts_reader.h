@@ -61,7 +61,7 @@ struct TNestPartReaderPerRec {
   std::string Name;
   std::string PortionName;
   std::string ExtraData;    ///< JSON text; may be empty.
-  bool RotateLock = false;  ///< Becomes the part's free-rotation switch as it stands.
+  bool RotateLock = false;  ///< The part is never turned.
   TColor FillColor = 0;     ///< 0 keeps the part's own.
 };
 

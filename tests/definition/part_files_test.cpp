@@ -190,6 +190,8 @@ TEST_F(PartFiles, RowsSetUpTheirPartsAtTheOrigin) {
   EXPECT_EQ(added[0]->GetAmount(), 7);
   EXPECT_EQ(added[0]->GetPortionName(), "shown");
   EXPECT_EQ(JsonString(added[0]->GetInfo<TJsonUserData>()->GetData(), "Order"), "12");
+  EXPECT_EQ(added[0]->GetPartParam().RotCount, 1);
+  EXPECT_GT(added[1]->GetPartParam().RotCount, 1);
   EXPECT_EQ(added[1]->GetAmount(), 3);
   EXPECT_EQ(added[1]->GetInfo<TJsonUserData>(), nullptr);
   EXPECT_NEAR(HoleWidth(*added[1]), 4, 1e-9);
