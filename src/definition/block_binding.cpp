@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "platform/base/errors.h"
 #include "platform/kernel/block.h"
 
 namespace sheetnest {
@@ -14,6 +15,10 @@ void BindInserts(const TWyxShapes& shapes) {
     pending.pop_back();
     for (const TWyxInsert* insert : list.Live<TWyxInsert>()) {
       const TWyxBlock* block = insert->GetRefBlock();
+      // Going on without it would leave its contours uncut, and the part could not be saved and opened again.
+      if (!block && !insert->GetRefBlockName().empty()) {
+        throw EFileError("The block \"" + insert->GetRefBlockName() + "\" is missing");
+      }
       if (block && visited.insert(block).second) pending.push_back(&block->GetShapes());
     }
   }

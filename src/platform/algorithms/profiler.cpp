@@ -19,6 +19,9 @@ constexpr double kThinningShare = 0.01;
 constexpr double kBindingWidth = 0.001;
 constexpr double kGridNoise = 2 / kClipScale;
 constexpr double kStraightness = 1e-9;
+// The rolled loop runs along the outline nearly everywhere. Drawn in by this much it shares no edge with it, which
+// the clipper would otherwise pair up one by one, at a cost that grows with the square of the points.
+constexpr double kPocketInset = 10 / kClipScale;
 
 struct TCorner {
   TPoint2D Point;
@@ -98,7 +101,8 @@ TVPolyline2D CloseSlits(TVPolyline2D outline) {
 TVPolyline2DList FindPockets(const TVPolyline2D& outline, const TVPolyline2D& rolled) {
   TVPolyline2DList pockets;
   if (rolled.AreaAbs() - outline.AreaAbs() < kMinPocketArea) return pockets;
-  const TVPolyline2DList filled = Difference({rolled}, {outline});
+  const TVPolyline2DList filled =
+      Difference(TPolyOffsetter::OffsetPolyline(rolled, -kPocketInset, TJoinType::Miter), {outline});
   const TVPolyline2DList wide = Intersection(CloseGaps(filled, -kDiscRadius), filled);
   for (TVHPolygon& pocket : NormalizePaths(wide)) {
     if (pocket.size() == 1 && pocket.Area() >= kMinPocketArea) pockets.push_back(std::move(pocket.front()));
