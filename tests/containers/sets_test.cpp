@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -125,6 +128,80 @@ TEST_F(GroupSet, RefusalsChangeNothing) {
   EXPECT_FALSE(Set.AddElement('a', 1));
   EXPECT_TRUE(Set.AddElement('a', 0));
   EXPECT_EQ(Layout(), "ab|c|de|h|");
+}
+
+/// The partition as the groups' own lists spell it out, merged and renumbered step by step.
+class TGroupListModel {
+ public:
+  [[nodiscard]] int Find(int element) const {
+    for (std::size_t i = 0; i < Groups.size(); ++i) {
+      if (std::ranges::find(Groups[i], element) != Groups[i].end()) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  void AddGroup(const std::vector<int>& group) {
+    std::vector<int> touched;
+    for (const int element : group) {
+      if (const int index = Find(element); index >= 0 && std::ranges::find(touched, index) == touched.end())
+        touched.push_back(index);
+    }
+    if (touched.empty()) {
+      if (!group.empty()) Groups.push_back(group);
+      return;
+    }
+    std::ranges::sort(touched);
+    for (const int element : group) {
+      if (Find(element) < 0) Groups[touched.front()].push_back(element);
+    }
+    for (auto index = touched.rbegin(); *index != touched.front(); ++index) Merge(touched.front(), *index);
+  }
+  void Merge(int target, int source) {
+    Groups[target].insert(Groups[target].end(), Groups[source].begin(), Groups[source].end());
+    Groups.erase(Groups.begin() + source);
+  }
+
+  std::vector<std::vector<int>> Groups;
+};
+
+TEST(GroupSetModel, LongRunsAgreeWithTheGroupsListedOneByOne) {
+  for (unsigned seed = 0; seed < 20; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const auto below = [&random](int limit) { return static_cast<int>(random() % limit); };
+    TGroupSet<int> set;
+    TGroupListModel model;
+    for (int step = 0; step < 400; ++step) {
+      const int count = set.GroupCount();
+      switch (below(8)) {
+        case 0:
+          if (count > 0) {
+            const int index = below(count);
+            set.Delete(index);
+            model.Groups.erase(model.Groups.begin() + index);
+          }
+          break;
+        case 1:
+          if (count > 1) {
+            const int target = below(count);
+            const int source = below(count);
+            set.MergeTwoGroup(target, source);
+            if (target != source) model.Merge(target, source);
+          }
+          break;
+        default: {
+          std::vector<int> group;
+          for (int size = below(4); size > 0; --size) {
+            const int element = below(120);
+            if (std::ranges::find(group, element) == group.end()) group.push_back(element);
+          }
+          set.AddGroup(group);
+          model.AddGroup(group);
+        }
+      }
+      ASSERT_EQ(set.Groups(), model.Groups);
+      for (int element = 0; element < 120; ++element) ASSERT_EQ(set.QueryGroup(element), model.Find(element));
+    }
+  }
 }
 
 }  // namespace

@@ -37,6 +37,26 @@ TEST_F(NestPart, ReportsItsAmountsAndSavesWhatWasWanted) {
   EXPECT_EQ(ReadPart(R"(<P Amount="2147483647" AmountOverused="-5"/>)")->GetAmount(), kUnlimitedAmount);
 }
 
+TEST_F(NestPart, HandsItsPredefinedDataToTheHostsReaderIfThereIsOne) {
+  struct TFiler final : IPredefinedDataFiler {
+    void LoadPredefinedData(TXmlNode node, TWyxShapes& shapes) override {
+      Kinds.push_back(node.ReadString("Kind"));
+      Shapes = &shapes;
+    }
+    std::vector<std::string> Kinds;
+    const TWyxShapes* Shapes = nullptr;
+  };
+  constexpr std::string_view kXml = R"(<P Amount="3"><Predefined Kind="Flange"/></P>)";
+  EXPECT_EQ(ReadPart(kXml)->GetAmount(), 3);
+
+  const auto filer = std::make_shared<TFiler>();
+  const TScopedService<IPredefinedDataFiler> service(filer);
+  const auto read = ReadPart(kXml);
+  std::ignore = ReadPart("<P/>");
+  EXPECT_THAT(filer->Kinds, ElementsAre("Flange"));
+  EXPECT_EQ(filer->Shapes, &read->GetShapes());
+}
+
 TEST_F(NestPart, ComesBackFromItsOwnFileWithItsSettings) {
   const TNsPartParam param{.RotCount = 8,
                            .GapDist = 3.5,

@@ -98,9 +98,6 @@ class TWyxCurve : public TWyxShape {
   [[nodiscard]] const TLABPolylineList& GetCutUpLines() const { return FCutUpLines; }
   void SetCutUpLines(TLABPolylineList lines);
 
-  /// Takes the style and all technology of a curve of the same geometry.
-  void AssignTech(const TWyxCurve& source);
-
   [[nodiscard]] TPoint2D GetStartPoint() const override;
   [[nodiscard]] TPoint2D GetEndPoint() const override;
   [[nodiscard]] TPoint2D GetPathStart() const override;

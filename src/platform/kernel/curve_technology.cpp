@@ -169,14 +169,4 @@ void TWyxCurve::SetCutUpLines(TLABPolylineList lines) {
   Modified(TShapeChange::Technology);
 }
 
-void TWyxCurve::AssignTech(const TWyxCurve& source) {
-  AssignStyle(source);
-  source.TWyxShape::CopyTechTo(*this, false);
-  if (source.FContourClockwise) SetContourSense(*source.FContourClockwise);
-  SetCutUpLines(source.FCutUpLines);
-  // The same geometry may be held by another class, whose parameters are others.
-  const bool same_params = GetEndParam() == source.GetEndParam() && GetStartPoint().Equals(source.GetStartPoint());
-  SetTechnology(source.FTech.Mapped([&](double t) { return same_params ? t : ParamOfPoint(source.EvalPoint(t)); }));
-}
-
 }  // namespace sheetnest

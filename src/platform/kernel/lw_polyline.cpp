@@ -66,28 +66,6 @@ void TWyxLwPolyline::SetVertices(std::vector<TLwVertex> vertices, bool closed) {
   Modified(TShapeChange::Geometry);
 }
 
-void TWyxLwPolyline::SetByRect(const TRect2D& rect) { SetVertices(TWyxLwPolyline(rect).FVertices, true); }
-
-void TWyxLwPolyline::AddPoint(TPoint2D point, double bulge) {
-  FVertices.push_back({point, bulge});
-  Modified(TShapeChange::Geometry);
-}
-
-void TWyxLwPolyline::AddLine(TPoint2D start, TPoint2D end) {
-  AppendPath({TLine2D{start, end}});
-  Modified(TShapeChange::Geometry);
-}
-
-void TWyxLwPolyline::AddArc(const TArc2D& arc) {
-  AppendPath({arc});
-  Modified(TShapeChange::Geometry);
-}
-
-void TWyxLwPolyline::ConnectWith(const TWyxCurve& next) {
-  AppendPath(next.GetPath());
-  Modified(TShapeChange::Geometry);
-}
-
 bool TWyxLwPolyline::CheckClosed() {
   if (CloseIfEndsMeet()) Modified(TShapeChange::Geometry);
   return GetIsClosed();

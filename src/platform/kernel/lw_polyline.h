@@ -29,15 +29,8 @@ class TWyxLwPolyline : public TWyxCurve {
   [[nodiscard]] bool GetClosedFlag() const { return FClosed; }
   [[nodiscard]] int GetPointCount() const { return static_cast<int>(FVertices.size()); }
   [[nodiscard]] int GetSemgentCount() const { return static_cast<int>(GetPath().size()); }
-  [[nodiscard]] const TLABSegline& GetSegment(int index) const { return GetPath().at(index); }
   [[nodiscard]] bool IsCircle() const { return GetPath().IsCircle(); }
 
-  void SetByRect(const TRect2D& rect);
-  void AddPoint(TPoint2D point, double bulge = 0);
-  // Each bridges a gap to what it appends with a line.
-  void AddLine(TPoint2D start, TPoint2D end);
-  void AddArc(const TArc2D& arc);
-  void ConnectWith(const TWyxCurve& next);
   /// Drops a last vertex that repeats the first, and sets the closed flag.
   bool CheckClosed() override;
 

@@ -19,16 +19,6 @@ void TWyxPolyBezier::SetSegments(TLABPolyline segments) {
   Modified(TShapeChange::Geometry);
 }
 
-void TWyxPolyBezier::AddSegment(const TLABSegline& segment) {
-  FSegments.Append({segment});
-  Modified(TShapeChange::Geometry);
-}
-
-void TWyxPolyBezier::ConnectWith(const TWyxCurve& next) {
-  FSegments.Append(next.GetPath());
-  Modified(TShapeChange::Geometry);
-}
-
 bool TWyxPolyBezier::CheckClosed() {
   if (!GetIsClosed()) return false;
   if (FSegments.EndPoint() != FSegments.StartPoint()) {

@@ -9,12 +9,7 @@ class TWyxPolyBezier : public TWyxCurve {
  public:
   explicit TWyxPolyBezier(TLABPolyline segments = {}) : FSegments(std::move(segments)) {}
 
-  [[nodiscard]] int GetSegCount() const { return static_cast<int>(FSegments.size()); }
-  [[nodiscard]] const TLABSegline& GetSegment(int index) const { return FSegments.at(index); }
   void SetSegments(TLABPolyline segments);
-  // Each bridges a gap to what it appends with a line.
-  void AddSegment(const TLABSegline& segment);
-  void ConnectWith(const TWyxCurve& next);
   bool CheckClosed() override;
 
   void AssignTo(TWyxObject& dest) const override;

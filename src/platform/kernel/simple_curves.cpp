@@ -76,16 +76,6 @@ bool TWyxArc::TransformGeometry(const TMatrix2D& matrix) {
 
 void TWyxArc::ReverseGeometry() { FArc = FArc.ReversedArc(); }
 
-void TWyxCircle::SetCenterPoint(TPoint2D center) {
-  FCircle.Center = center;
-  Modified(TShapeChange::Geometry);
-}
-
-void TWyxCircle::SetRadius(double radius) {
-  FCircle.Radius = radius;
-  Modified(TShapeChange::Geometry);
-}
-
 void TWyxCircle::AssignTo(TWyxObject& dest) const {
   TWyxCurve::AssignTo(dest);
   auto* circle = As<TWyxCircle>(dest);

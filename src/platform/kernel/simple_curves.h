@@ -58,8 +58,6 @@ class TWyxCircle : public TWyxCurve {
   [[nodiscard]] const TCircle2D& ToCircle2D() const { return FCircle; }
   [[nodiscard]] TPoint2D GetCenterPoint() const { return FCircle.Center; }
   [[nodiscard]] double GetRadius() const { return FCircle.Radius; }
-  void SetCenterPoint(TPoint2D center);
-  void SetRadius(double radius);
 
   void AssignTo(TWyxObject& dest) const override;
   [[nodiscard]] std::string GetFilerName() const override;

@@ -64,11 +64,6 @@ void TWyxText::File(Self& self, const Filer& file) {
   file("GroupNumber", self.FGroupNumber);
 }
 
-void TWyxText::SetText(std::string text) {
-  FText = std::move(text);
-  Modified(TShapeChange::Geometry);
-}
-
 std::string TWyxText::GetValidText() const { return Trim(FText); }
 
 void TWyxText::SetTextHeight(double height) {

@@ -16,7 +16,6 @@ class TWyxText : public TWyxShape {
       : FText(std::move(text)), FPosition(position), FHeight(height) {}
 
   [[nodiscard]] const std::string& GetText() const { return FText; }
-  void SetText(std::string text);
   /// Without the white space at both ends.
   [[nodiscard]] std::string GetValidText() const;
   [[nodiscard]] double GetTextHeight() const { return FHeight; }

@@ -182,8 +182,7 @@ TEST(Joints, AreHandedToPiecesByPosition) {
 TEST(Joints, OnAReturnStrokeDoNotSpreadToTheWayOut) {
   const auto out_and_back = New<TWyxLwPolyline>(TVPolyline2D{{0, 0}, {10, 0}, {0, 0}, {0, 5}});
   out_and_back->AddMicroConnect(1, 10);
-  const auto spliced = New<TWyxLwPolyline>(TVPolyline2D{{0, -5}, {0, 0}});
-  spliced->ConnectWith(*out_and_back);
+  const auto spliced = New<TWyxLwPolyline>(TVPolyline2D{{0, -5}, {0, 0}, {10, 0}, {0, 0}, {0, 5}});
   spliced->CopyMicroConnects(*out_and_back);
   const TLABPolylineList cut = CutOf(*spliced);
   ASSERT_EQ(cut.size(), 2U);

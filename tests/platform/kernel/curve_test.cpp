@@ -62,11 +62,16 @@ TEST(Curve, UnequalScalesReplaceACircleAndCarryItsTechnology) {
   EXPECT_TRUE(circle->GetBoundBox().Equals({-10, -10, 10, 10}));
 }
 
-TEST(LwPolyline, AppendingBridgesGapsAndHoldsAFullCircle) {
-  const auto polyline = New<TWyxLwPolyline>();
-  polyline->AddLine({0, 0}, {10, 0});
-  polyline->AddArc({{10, 2}, 2, -kPi / 2, kTwoPi});
-  polyline->ConnectWith(*New<TWyxLine>(TPoint2D{10, -5}, Org2D));
+TEST(LwPolyline, BridgesGapsAndHoldsAFullCircle) {
+  const auto polyline = New<TWyxLwPolyline>(
+      TLABPolyline{TLine2D{{0, 0}, {10, 0}}, TArc2D{{10, 2}, 2, -kPi / 2, kTwoPi}, TLine2D{{10, -5}, Org2D}});
+  EXPECT_TRUE(polyline->GetClosedFlag());
+  EXPECT_EQ(polyline->GetPointCount(), polyline->GetSemgentCount());
+  EXPECT_NEAR(polyline->GetCurveLength(), 15 + 4 * kPi + std::hypot(10, 5), 1e-9);
+
+  std::vector<TLwVertex> open = polyline->GetVertices();
+  open.push_back({open.front().Point});
+  polyline->SetVertices(open, false);
   EXPECT_FALSE(polyline->GetClosedFlag());
   EXPECT_TRUE(polyline->CheckClosed());
   EXPECT_TRUE(polyline->GetClosedFlag());
