@@ -173,6 +173,31 @@ TEST_F(NestDocument, KeepsAPlacementWhosePartAndPlateAreGone) {
   EXPECT_EQ(late->GetAmountUsed(), 1);
 }
 
+TEST_F(NestDocument, ASheetSkipsTheHandlesThatNameNothingItCanUse) {
+  const auto placement = Place(0, 0);
+  sheet.SetNestLocked(true);
+  const TXmlDocument xml = TXmlDocument::Parse(JobToXml(*document));
+  const TXmlNode element = xml.Root().FindNode("Tasks").Elements().at(0);
+  // A part is no plate and no tag, and a tag is listed once.
+  element.WriteInteger("PlateHandle", part.GetHandle());
+  for (const int handle : {0, 99999, part.GetHandle(), document->GetNestTags().GetByName(kNestLockTag)->GetHandle()}) {
+    element.NodeNew("NestTag").WriteInteger("Handle", handle);
+  }
+  static_cast<void>(element.NodeNew("CoedgeRelation"));
+  const TXmlNode dangling = element.NodeNew("CoedgeRelation");
+  dangling.WriteInteger("NestedPart1", placement->GetHandle());
+  dangling.WriteInteger("NestedPart2", 99999);
+
+  const auto loaded = JobFromXml(xml.ToString());
+  const TWyxNestResult& again = loaded->GetNestResults().GetResult(0);
+  EXPECT_EQ(again.GetPlate(), nullptr);
+  EXPECT_EQ(loaded->GetNestPlates().GetPlate(0).GetAmountUsed(), 0);
+  EXPECT_EQ(loaded->GetNestParts().GetPart(0).GetAmountUsed(), 1);
+  EXPECT_TRUE(again.GetNestLocked());
+  EXPECT_EQ(again.GetNestTags().size(), 1U);
+  EXPECT_TRUE(again.GetCoedgeRelation().GetAllRelations().empty());
+}
+
 TEST_F(NestDocument, SavingErasesOnlyTheGroupPartsThatNothingNeeds) {
   const auto add_pair = [&] {
     const auto pair = New<TWyxNestGroupPart>();
