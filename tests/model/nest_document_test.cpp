@@ -111,6 +111,10 @@ TEST_F(NestDocument, ReloadsWithTheSameAmountsUtilizationAndCuts) {
   outline.SetLeadParam(0.5, {.Kind = kLineLead, .Length = 3, .Angle = kPi / 2}, {});
   outline.AddMicroConnect(2.5, 1);
   rest.SetAmount(2);
+  // Its edges along the plate's sides are cut apart from the rest.
+  CADConfig().Coedge.SplitAtPlateSides = true;
+  const auto corner = rest.PlacePart(part, 0, {});
+  corner->TranslateBy(Org2D - corner->GetBoundBox().MinPoint());
   const auto urgent = New<TWyxNamedObject>();
   urgent->SetName("Urgent");
   document->GetNestTags().Add(urgent);
@@ -131,6 +135,9 @@ TEST_F(NestDocument, ReloadsWithTheSameAmountsUtilizationAndCuts) {
   EXPECT_EQ(again.GetPlate()->GetAmountUsed(), 2);
   EXPECT_NEAR(again.GetUtilization(), rest.GetUtilization(), 1e-9);
   EXPECT_EQ(DescribeCuts(again), DescribeCuts(rest));
+  TWyxShapes corner_cuts;
+  again.GetNestedParts().back()->ExportPathTo(corner_cuts);
+  EXPECT_EQ(corner_cuts.GetCount(), 3);
   EXPECT_TRUE(again.GetNestedParts().at(1)->GetPartInfo().IsMirrorPart());
   EXPECT_EQ(again.GetPortionName(), "Night shift");
   EXPECT_EQ(again.GetNestDealWithTextStyle(), ntsLayer15);
