@@ -60,6 +60,25 @@ TEST_F(NestedPart, TakesItsLabelsAlongAndRefusesAShear) {
   EXPECT_EQ(&PathsOf(sheet)[0], label.get());
 }
 
+TEST_F(NestedPart, TakesCopiesOfTheLiveExtraShapesOfTheKindsItHas) {
+  const auto placement = Place(0, 0);
+  placement->GetLabelShapes().Add(New<TWyxText>("old"));
+  placement->GetTextShapes().Add(New<TWyxText>("kept"));
+  TWyxNestedPart::TExtraShapes source;
+  TWyxShapes& labels = source[kLabelsKey];
+  labels.Add(New<TWyxText>("new"));
+  labels.Add(New<TWyxText>("erased"));
+  labels[1].Erase();
+  source["Stickers"].Add(New<TWyxText>("unknown"));
+  placement->AssignedExtraShapes(source);
+
+  ASSERT_EQ(placement->GetLabelShapes().GetCount(), 1);
+  EXPECT_NE(&placement->GetLabelShapes()[0], &labels[0]);
+  EXPECT_EQ(Cast<TWyxText>(placement->GetLabelShapes()[0]).GetText(), "new");
+  EXPECT_EQ(Cast<TWyxText>(placement->GetTextShapes()[0]).GetText(), "kept");
+  EXPECT_FALSE(placement->GetExtraShapes().contains("Stickers"));
+}
+
 TEST_F(NestedPart, ACloneStaysMirroredAndAnotherPartIsCountedInstead) {
   const auto clone = sheet.PlacePart(CloneOf(*sheet.PlacePart(part.GetMirrorPart(), 0, {})));
   EXPECT_TRUE(clone->GetPartInfo().IsMirrorPart());
