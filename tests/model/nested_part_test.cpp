@@ -1,4 +1,6 @@
+#include "model/parts/group_part.h"
 #include "model/sheet_fixture.h"
+#include "model/sheets/nested_group_parts.h"
 
 namespace sheetnest {
 namespace {
@@ -77,6 +79,21 @@ TEST_F(NestedPart, TakesCopiesOfTheLiveExtraShapesOfTheKindsItHas) {
   EXPECT_EQ(Cast<TWyxText>(placement->GetLabelShapes()[0]).GetText(), "new");
   EXPECT_EQ(Cast<TWyxText>(placement->GetTextShapes()[0]).GetText(), "kept");
   EXPECT_FALSE(placement->GetExtraShapes().contains("Stickers"));
+}
+
+TEST_F(NestedPart, AGroupCutAsAWholeCountsThePartsOfItsMembers) {
+  const auto pair = New<TWyxNestGroupPart>();
+  pair->GetShapes().Add(MakeRect({0, 0, 200, 50}));
+  pair->AddOnePart(part, 2);
+  document->GetNestParts().Add(pair);
+  TGsPartGroupNode& node = JoinIntoGroup({sheet.PlacePart(*pair, 0, {}), Place(300, 0)});
+  SaveAsWholeGroup(node, {MakeRect(node.GetBoundbox())});
+  EXPECT_EQ(sheet.GetPartCount(), 3);
+  sheet.NestToPathEditMode();
+  ASSERT_EQ(sheet.GetNestedParts().size(), 1U);
+  EXPECT_NE(As<TWyxNestedGroupParts>(sheet.GetNestedParts().front()), nullptr);
+  EXPECT_EQ(sheet.GetPartCount(), 3);
+  EXPECT_EQ(part.GetAmountUsed(), 3);
 }
 
 TEST_F(NestedPart, ACloneStaysMirroredAndAnotherPartIsCountedInstead) {
