@@ -111,6 +111,10 @@ TEST_F(NestDocument, ReloadsWithTheSameAmountsUtilizationAndCuts) {
   outline.SetLeadParam(0.5, {.Kind = kLineLead, .Length = 3, .Angle = kPi / 2}, {});
   outline.AddMicroConnect(2.5, 1);
   rest.SetAmount(2);
+  // Its edges along the plate's sides are cut apart from the rest.
+  CADConfig().Coedge.SplitAtPlateSides = true;
+  const auto corner = rest.PlacePart(part, 0, {});
+  corner->TranslateBy(Org2D - corner->GetBoundBox().MinPoint());
   const auto urgent = New<TWyxNamedObject>();
   urgent->SetName("Urgent");
   document->GetNestTags().Add(urgent);
@@ -131,6 +135,9 @@ TEST_F(NestDocument, ReloadsWithTheSameAmountsUtilizationAndCuts) {
   EXPECT_EQ(again.GetPlate()->GetAmountUsed(), 2);
   EXPECT_NEAR(again.GetUtilization(), rest.GetUtilization(), 1e-9);
   EXPECT_EQ(DescribeCuts(again), DescribeCuts(rest));
+  TWyxShapes corner_cuts;
+  again.GetNestedParts().back()->ExportPathTo(corner_cuts);
+  EXPECT_EQ(corner_cuts.GetCount(), 3);
   EXPECT_TRUE(again.GetNestedParts().at(1)->GetPartInfo().IsMirrorPart());
   EXPECT_EQ(again.GetPortionName(), "Night shift");
   EXPECT_EQ(again.GetNestDealWithTextStyle(), ntsLayer15);
@@ -171,6 +178,31 @@ TEST_F(NestDocument, KeepsAPlacementWhosePartAndPlateAreGone) {
   late->LoadFromXmlNode(xml.Root());
   EXPECT_EQ(placement.RefPart(), &late->GetMirrorPart());
   EXPECT_EQ(late->GetAmountUsed(), 1);
+}
+
+TEST_F(NestDocument, ASheetSkipsTheHandlesThatNameNothingItCanUse) {
+  const auto placement = Place(0, 0);
+  sheet.SetNestLocked(true);
+  const TXmlDocument xml = TXmlDocument::Parse(JobToXml(*document));
+  const TXmlNode element = xml.Root().FindNode("Tasks").Elements().at(0);
+  // A part is no plate and no tag, and a tag is listed once.
+  element.WriteInteger("PlateHandle", part.GetHandle());
+  for (const int handle : {0, 99999, part.GetHandle(), document->GetNestTags().GetByName(kNestLockTag)->GetHandle()}) {
+    element.NodeNew("NestTag").WriteInteger("Handle", handle);
+  }
+  static_cast<void>(element.NodeNew("CoedgeRelation"));
+  const TXmlNode dangling = element.NodeNew("CoedgeRelation");
+  dangling.WriteInteger("NestedPart1", placement->GetHandle());
+  dangling.WriteInteger("NestedPart2", 99999);
+
+  const auto loaded = JobFromXml(xml.ToString());
+  const TWyxNestResult& again = loaded->GetNestResults().GetResult(0);
+  EXPECT_EQ(again.GetPlate(), nullptr);
+  EXPECT_EQ(loaded->GetNestPlates().GetPlate(0).GetAmountUsed(), 0);
+  EXPECT_EQ(loaded->GetNestParts().GetPart(0).GetAmountUsed(), 1);
+  EXPECT_TRUE(again.GetNestLocked());
+  EXPECT_EQ(again.GetNestTags().size(), 1U);
+  EXPECT_TRUE(again.GetCoedgeRelation().GetAllRelations().empty());
 }
 
 TEST_F(NestDocument, SavingErasesOnlyTheGroupPartsThatNothingNeeds) {

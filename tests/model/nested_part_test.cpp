@@ -1,4 +1,6 @@
+#include "model/parts/group_part.h"
 #include "model/sheet_fixture.h"
+#include "model/sheets/nested_group_parts.h"
 
 namespace sheetnest {
 namespace {
@@ -58,6 +60,40 @@ TEST_F(NestedPart, TakesItsLabelsAlongAndRefusesAShear) {
       testing::ThrowsMessage<Exception>("Parts can only Apply Affine Matrix."));
   EXPECT_THAT(placement->GetBoundBox(), IsBox(TRect2D{0, 0, 100, 50}));
   EXPECT_EQ(&PathsOf(sheet)[0], label.get());
+}
+
+TEST_F(NestedPart, TakesCopiesOfTheLiveExtraShapesOfTheKindsItHas) {
+  const auto placement = Place(0, 0);
+  placement->GetLabelShapes().Add(New<TWyxText>("old"));
+  placement->GetTextShapes().Add(New<TWyxText>("kept"));
+  TWyxNestedPart::TExtraShapes source;
+  TWyxShapes& labels = source[kLabelsKey];
+  labels.Add(New<TWyxText>("new"));
+  labels.Add(New<TWyxText>("erased"));
+  labels[1].Erase();
+  source["Stickers"].Add(New<TWyxText>("unknown"));
+  placement->AssignedExtraShapes(source);
+
+  ASSERT_EQ(placement->GetLabelShapes().GetCount(), 1);
+  EXPECT_NE(&placement->GetLabelShapes()[0], &labels[0]);
+  EXPECT_EQ(Cast<TWyxText>(placement->GetLabelShapes()[0]).GetText(), "new");
+  EXPECT_EQ(Cast<TWyxText>(placement->GetTextShapes()[0]).GetText(), "kept");
+  EXPECT_FALSE(placement->GetExtraShapes().contains("Stickers"));
+}
+
+TEST_F(NestedPart, AGroupCutAsAWholeCountsThePartsOfItsMembers) {
+  const auto pair = New<TWyxNestGroupPart>();
+  pair->GetShapes().Add(MakeRect({0, 0, 200, 50}));
+  pair->AddOnePart(part, 2);
+  document->GetNestParts().Add(pair);
+  TGsPartGroupNode& node = JoinIntoGroup({sheet.PlacePart(*pair, 0, {}), Place(300, 0)});
+  SaveAsWholeGroup(node, {MakeRect(node.GetBoundbox())});
+  EXPECT_EQ(sheet.GetPartCount(), 3);
+  sheet.NestToPathEditMode();
+  ASSERT_EQ(sheet.GetNestedParts().size(), 1U);
+  EXPECT_NE(As<TWyxNestedGroupParts>(sheet.GetNestedParts().front()), nullptr);
+  EXPECT_EQ(sheet.GetPartCount(), 3);
+  EXPECT_EQ(part.GetAmountUsed(), 3);
 }
 
 TEST_F(NestedPart, ACloneStaysMirroredAndAnotherPartIsCountedInstead) {

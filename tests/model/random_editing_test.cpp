@@ -4,6 +4,7 @@
 #include <random>
 
 #include "model/groups/parts_group.h"
+#include "model/parts/group_part.h"
 #include "model/sheet_fixture.h"
 #include "model/sheets/nested_group_parts.h"
 
@@ -15,9 +16,16 @@ class TRandomEditor {
  public:
   /// With `own_paths` a group that is cut as a whole is cut along its box, else along its members.
   TRandomEditor(unsigned seed, bool own_paths) : FRandom(seed), FOwnPaths(own_paths) {
-    AddRectPart(*FDocument, 40, 20, 30).SetBasePoint({3, 4});
-    AddLPart(*FDocument, 50, 40, 10, 30);
+    TWyxNestOriginPart& bar = AddRectPart(*FDocument, 40, 20, 30);
+    bar.SetBasePoint({3, 4});
+    TWyxNestOriginPart& angle = AddLPart(*FDocument, 50, 40, 10, 30);
     AddHoledPart(*FDocument, 30, 30, {{{10, 10}, 4}}, 30);
+    // A fixed arrangement, which uses up its members when it is placed and is erased on saving when nothing holds it.
+    const auto pair = New<TWyxNestGroupPart>();
+    pair->GetShapes().Add(MakeRect({0, 0, 90, 40}));
+    pair->AddOnePart(bar, 2);
+    pair->AddOnePart(angle, 1);
+    FDocument->GetNestParts().Add(pair);
     AddSheet(*FDocument, 1000, 500, 6);
     AddSheet(*FDocument, 800, 800, 4);
   }
@@ -73,8 +81,9 @@ class TRandomEditor {
   }
 
   std::shared_ptr<TWyxNestedPart> PlaceOn(TWyxNestResult& sheet) {
-    auto* part = Pick<TWyxNestPart>(FDocument->GetNestParts().Items());
-    return sheet.PlacePart(Number(3) == 0 ? *part->DoMirror() : *part, Number(7), {Number(700), Number(400)});
+    auto* part = Pick<TWyxNestPart>(FDocument->GetNestParts().Live<TWyxNestPart>());
+    TWyxNestPart* twin = part->DoMirror();
+    return sheet.PlacePart(Number(3) == 0 && twin ? *twin : *part, Number(7), {Number(700), Number(400)});
   }
 
   void GroupOn(TWyxNestResult& sheet) {
@@ -100,13 +109,27 @@ std::vector<const TWyxNestedPart*> RealPartsOn(const TWyxNestResult& sheet) {
   return parts;
 }
 
+/// A fixed arrangement counts, and so does each member that it holds. Answers how many single parts it stands for.
+int CountPart(const TWyxNestPart& part, int amount, std::map<const TWyxNestEntity*, int>& used) {
+  used[part.GetOrigin()] += amount;
+  const auto* group = As<TWyxNestGroupPart>(part);
+  if (!group) return 1;
+  int singles = 0;
+  for (const auto& [member, count] : group->GetPartsInfoDic()) {
+    singles += count * CountPart(*member, amount * count, used);
+  }
+  return singles;
+}
+
 void ExpectFreshRecountAgrees(const TCADNestDocument& document) {
   std::map<const TWyxNestEntity*, int> used;
   for (const TWyxNestResult* sheet : document.GetNestResults().Live<TWyxNestResult>()) {
     used[sheet->GetPlate()] += sheet->GetAmount();
-    const auto parts = RealPartsOn(*sheet);
-    for (const TWyxNestedPart* placement : parts) used[placement->RefPart()->GetOrigin()] += sheet->GetAmount();
-    EXPECT_EQ(sheet->GetPartCount(), std::ssize(parts));
+    int singles = 0;
+    for (const TWyxNestedPart* placement : RealPartsOn(*sheet)) {
+      singles += CountPart(*placement->RefPart(), sheet->GetAmount(), used);
+    }
+    EXPECT_EQ(sheet->GetPartCount(), singles);
     EXPECT_EQ(sheet->GetUtilization(), sheet->CalcUtilization());
     for (const auto& shape : sheet->GetShapes()) {
       const auto* placement = As<TWyxNestedPart>(shape);

@@ -119,6 +119,18 @@ TEST_F(PlateSideSplit, LeavesTheStretchesAlongASideUncut) {
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(Describe(Split(cases[i].first)), cases[i].second) << i;
 }
 
+TEST_F(PlateSideSplit, PassesOverSidesShorterThanFive) {
+  // The step in the top edge is 4.9 long.
+  sheet.SetPlate(
+      &AddRemnantPlate(*document, {MakeLoop({{0, 0}, {100, 0}, {100, 50}, {10, 50}, {10, 54.9}, {0, 54.9}})}));
+  const std::vector<std::pair<std::shared_ptr<TWyxShape>, std::vector<std::string>>> cases{
+      {New<TWyxLine>(TPoint2D{30, 20}, TPoint2D{10, 52}), {"38"}},
+      {New<TWyxLine>(TPoint2D{30, 20}, TPoint2D{5, 54.9}), {"43 end"}},
+      {New<TWyxLine>(TPoint2D{10, 50}, TPoint2D{10, 54.9}), {"5 both"}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(Describe(Split(cases[i].first)), cases[i].second) << i;
+}
+
 TEST_F(PlateSideSplit, ThePiecesAreTheWholeContourOnce) {
   // The bottom side comes in several stretches, which a contour meets in either order.
   sheet.SetPlate(

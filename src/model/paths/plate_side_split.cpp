@@ -54,7 +54,10 @@ std::vector<TLine2D> CollectPlateSides(const TWyxNestResult* sheet) {
   std::vector<TLine2D> sides;
   if (!polygon) return sides;
   for (const TVPolyline2D& loop : *polygon) {
-    for (int i = 0; i < loop.LineCount(); ++i) sides.push_back(loop.Line(i));
+    for (int i = 0; i < loop.LineCount(); ++i) {
+      // A shorter side is no edge to cut against: nothing stands on it, and nothing is left along it.
+      if (const TLine2D side = loop.Line(i); side.Length() >= kMinSideLength) sides.push_back(side);
+    }
   }
   return sides;
 }
@@ -137,7 +140,7 @@ class TSplitter {
       const double angle_tolerance = kOnSideTolerance / std::min(line.Length(), kMaxLeverLength);
       const TRect2D box = line.GetBound();
       for (const TLine2D& side : FSides) {
-        if (!box.IntersectWith(side.GetBound(), kOnSideTolerance) || side.Length() < kMinSideLength) continue;
+        if (!box.IntersectWith(side.GetBound(), kOnSideTolerance)) continue;
         const auto contact = side.RelationWithSegLine(line, kOnSideTolerance, angle_tolerance);
         if (contact.Relation != TLine2D::TRelation::Overlapping) continue;
         const double a = index + ParamOn(segment, contact.A);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "model/groups/group_xml.h"
 #include "model/groups/parts_group.h"
@@ -64,6 +66,12 @@ TWyxNestedPart* TWyxNestedGroupParts::NestedPartByHandle(int handle) const {
 
 TWyxNestPartsGroup* TWyxNestedGroupParts::NestPartsGroupByHandle(int handle) const {
   return SavedGroupByHandle(GetDocument(), handle);
+}
+
+int TWyxNestedGroupParts::GetPartCount() const {
+  std::int64_t count = 0;
+  for (const auto& member : FGroup) count += member->GetPartCount();
+  return static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
 }
 
 TWyxNestPart* TWyxNestedGroupParts::RefPart() const { return FGroup.empty() ? nullptr : FGroup.front()->RefPart(); }

@@ -30,7 +30,8 @@ class TWyxNestedGroupParts : public TWyxNestedPart {
 
   /// That of its first member.
   [[nodiscard]] TWyxNestPart* RefPart() const override;
-  [[nodiscard]] int GetPartCount() const override { return static_cast<int>(FGroup.size()); }
+  /// That of all members together, so that wrapping them changes no count.
+  [[nodiscard]] int GetPartCount() const override;
   void AddPartsToEngine() override {}
   void RemovePartsFromEngine() override {}
   [[nodiscard]] std::optional<TNestGeometricPack> NestGeometricPack() const override;
