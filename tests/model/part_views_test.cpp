@@ -180,6 +180,31 @@ TEST(PartViews, TheOriginalShapeCoversEverythingThatIsCut) {
   }
 }
 
+TEST(PartViews, NothingIsCutInAHoleOfTheOriginalShape) {
+  constexpr double kBesideTheContour = 0.02;
+  TRandomOutlines random(5);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    TWyxShapeList shapes{MakeRect({-150, -150, 150, 150})};
+    for (int i = 0; i < 6; ++i) {
+      const TPoint2D at = random.PointWithin(130);
+      const double kind = random.Between(0, 4);
+      if (kind < 2) shapes.push_back(MakeCircle(at, random.Between(3, 40)));
+      if (kind >= 2 && kind < 3) shapes.push_back(MakeLoop(random.Star(at, random.Between(5, 40), 7)));
+      if (kind >= 3) shapes.push_back(New<TWyxLine>(at, random.PointWithin(130)));
+    }
+    const auto part = MakePart(shapes);
+    if (round % 3 == 0) part->SetCompensationStyle(0.5, 0.5, kCompensateByFill, 0);
+    for (TWyxNestPart* side : {part->GetOrigin(), part->DoMirror()}) {
+      const TGeosShape cuts = CutsOf(*side);
+      const TLABHPolygon& exact = side->GetOriShape().front();
+      for (std::size_t i = 1; i < exact.size(); ++i) {
+        EXPECT_GT(RegionOf({exact[i]}).Buffer(-kBesideTheContour).Distance(cuts), 0) << "hole " << i;
+      }
+    }
+  }
+}
+
 TEST(PartViews, AFlyScanIsItsBoxAndAPartWithoutOutlineIsNothing) {
   const auto block = New<TWyxBlock>();
   block->SetFlagBit(kFlyScanBit, true);
