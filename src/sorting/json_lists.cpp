@@ -1,5 +1,8 @@
 #include "sorting/json_lists.h"
 
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 namespace sheetnest {
@@ -16,6 +19,15 @@ std::vector<double> JsonNumbers(const TJson& object, std::string_view name) {
 }
 
 }  // namespace
+
+std::optional<int> JsonId(const TJson& object, std::string_view name) {
+  using TLimits = std::numeric_limits<int>;
+  const TJson& member = JsonMember(object, name);
+  if (!member.is_number()) return std::nullopt;
+  const double value = member.get<double>();
+  if (value != std::trunc(value) || value < TLimits::min() || value > TLimits::max()) return std::nullopt;
+  return static_cast<int>(value);
+}
 
 std::span<const TJson> JsonElements(const TJson& object, std::string_view name) {
   const TJson& member = JsonMember(object, name);

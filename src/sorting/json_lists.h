@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,8 @@
 
 namespace sheetnest {
 
+/// The member when it is a whole number that an `int` holds; nothing otherwise.
+[[nodiscard]] std::optional<int> JsonId(const TJson& object, std::string_view name);
 /// The elements of a member that is an array; none for any other member.
 [[nodiscard]] std::span<const TJson> JsonElements(const TJson& object, std::string_view name);
 // Each leaves the point as it is unless the member is an array of just its coordinates.

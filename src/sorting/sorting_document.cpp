@@ -31,12 +31,16 @@ TPartPickerLocationInfo* TShapeSortingResult::GetSortingResult(int picker_id) {
 
 void TShapeSortingResult::LoadFromJson(const TJson& json) {
   if (!JsonMember(json, "ShapeCanPicked").is_array()) return;
+  // An entry that does not name its picker, or says nothing of it, is no answer for any picker.
   for (const TJson& flag : JsonElements(json, "ShapeCanPicked")) {
-    if (flag.is_object()) FCanBePickedDic.AddOrSetValue(JsonInteger(flag, "PickerID"), JsonBool(flag, "CanPicked"));
+    const std::optional<int> picker = JsonId(flag, "PickerID");
+    const TJson& can_picked = JsonMember(flag, "CanPicked");
+    if (picker && can_picked.is_boolean()) FCanBePickedDic.AddOrSetValue(*picker, can_picked.get<bool>());
   }
   for (const TJson& result : JsonElements(json, "ShapeSortingResult")) {
+    const std::optional<int> picker = JsonId(result, "PickerID");
     const TJson& location = JsonMember(result, "PickerSortingResult");
-    if (location.is_object()) FSortingResultDic.AddOrSetValue(JsonInteger(result, "PickerID"), {}).FromJson(location);
+    if (picker && location.is_object()) FSortingResultDic.AddOrSetValue(*picker, {}).FromJson(location);
   }
 }
 
@@ -71,9 +75,9 @@ TPartPickerLocationInfo* TOneResultSorting::GetSortingResult(int shape_id, int p
 void TOneResultSorting::LoadFromJson(const TJson& json) {
   Clear();
   for (const TJson& shape : JsonElements(json, "DocumentSortingResult")) {
+    const std::optional<int> id = JsonId(shape, "ShapeID");
     const TJson& sorting = JsonMember(shape, "ShapeSorting");
-    if (sorting.is_object())
-      FShapesSortingResultMap.AddOrSetValue(JsonInteger(shape, "ShapeID"), {}).LoadFromJson(sorting);
+    if (id && sorting.is_object()) FShapesSortingResultMap.AddOrSetValue(*id, {}).LoadFromJson(sorting);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "model/parts/part_views.h"
 
+#include <array>
+
 #include "model/parts/part_outline.h"
 #include "model/parts/shape_loops.h"
 #include "model/sheet_fixture.h"
@@ -56,6 +58,40 @@ std::shared_ptr<TWyxNestOriginPart> PartOfPieces(const TLABPolyline& outline) {
   auto part = MakePart(pieces);
   part->SetOutLineB(TWyxCurve::FromPath(outline), part->GetShapes().Live<TWyxCurve>());
   return part;
+}
+
+/// A round loop of `teeth` fine teeth, some of their flanks bent. With a slit, a thin cut leads from the rim at
+/// angle 0 into a pocket of 20 by 12.
+std::shared_ptr<TWyxLwPolyline> Gear(TRandomOutlines& random, double radius, int teeth, double depth, bool slit) {
+  std::vector<TLwVertex> corners;
+  const auto at = [](double reach, double angle) { return TPoint2D::FromPolar(reach, angle); };
+  for (int i = 0; i < teeth; ++i) {
+    const double foot = kTwoPi * i / teeth;
+    const double crest = kTwoPi * (i + 0.5) / teeth;
+    const double height = depth * random.Between(0.2, 2);
+    corners.push_back({at(radius, foot), random.Between(0, 1) < 0.5 ? 0 : random.Between(-0.3, 0.3)});
+    corners.push_back({at(radius + height, foot + 1e-4), random.Between(-0.5, 0.5)});
+    corners.push_back({at(radius + height, crest), 0});
+    corners.push_back({at(radius, crest + 1e-4), random.Between(-0.2, 0.2)});
+  }
+  if (slit) {
+    constexpr double kHalfSlit = 0.1;
+    // The flanks beside the slit stay straight, so that they do not run into it.
+    corners.front() = {{radius, kHalfSlit}, 0};
+    corners[1].Bulge = corners.back().Bulge = 0;
+    for (const TPoint2D corner : {TPoint2D{radius, -kHalfSlit},
+                                  {radius - 10, -kHalfSlit},
+                                  {radius - 10, -6},
+                                  {radius - 30, -6},
+                                  {radius - 30, 6},
+                                  {radius - 10, 6},
+                                  {radius - 10, kHalfSlit}}) {
+      corners.push_back({corner, 0});
+    }
+  }
+  auto gear = New<TWyxLwPolyline>();
+  gear->SetVertices(std::move(corners), true);
+  return gear;
 }
 
 TEST(PartViews, HoldTheCompensatedContoursEachInItsDirection) {
@@ -144,6 +180,31 @@ TEST(PartViews, TheOriginalShapeCoversEverythingThatIsCut) {
   }
 }
 
+TEST(PartViews, NothingIsCutInAHoleOfTheOriginalShape) {
+  constexpr double kBesideTheContour = 0.02;
+  TRandomOutlines random(5);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    TWyxShapeList shapes{MakeRect({-150, -150, 150, 150})};
+    for (int i = 0; i < 6; ++i) {
+      const TPoint2D at = random.PointWithin(130);
+      const double kind = random.Between(0, 4);
+      if (kind < 2) shapes.push_back(MakeCircle(at, random.Between(3, 40)));
+      if (kind >= 2 && kind < 3) shapes.push_back(MakeLoop(random.Star(at, random.Between(5, 40), 7)));
+      if (kind >= 3) shapes.push_back(New<TWyxLine>(at, random.PointWithin(130)));
+    }
+    const auto part = MakePart(shapes);
+    if (round % 3 == 0) part->SetCompensationStyle(0.5, 0.5, kCompensateByFill, 0);
+    for (TWyxNestPart* side : {part->GetOrigin(), part->DoMirror()}) {
+      const TGeosShape cuts = CutsOf(*side);
+      const TLABHPolygon& exact = side->GetOriShape().front();
+      for (std::size_t i = 1; i < exact.size(); ++i) {
+        EXPECT_GT(RegionOf({exact[i]}).Buffer(-kBesideTheContour).Distance(cuts), 0) << "hole " << i;
+      }
+    }
+  }
+}
+
 TEST(PartViews, AFlyScanIsItsBoxAndAPartWithoutOutlineIsNothing) {
   const auto block = New<TWyxBlock>();
   block->SetFlagBit(kFlyScanBit, true);
@@ -188,6 +249,35 @@ TEST(PartViews, APocketBehindASlitBecomesAHoleOfTheEngineShape) {
                                         {0, 100}})});
   EXPECT_THAT(HoleCounts(*part), ElementsAre(0, 1, 0, 1));
   EXPECT_NEAR(part->GetShape().Area(), 6400, 10);
+}
+
+TEST(PartViews, TheEngineAndPreciseShapesNeverReachIntoTheMaterial) {
+  constexpr double kClipNoise = 2e-5;
+  const TScopeExit restore([former = GetBoostSampleAcc()] { SetBoostSampleAcc(former); });
+  SetBoostSampleAcc(0);
+  TRandomOutlines random(7);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    const double depth = std::array{0.01, 0.05, 0.2, 1.0}[round % 4];
+    const int teeth = 12 + 7 * round;
+    const auto part =
+        MakePart({Gear(random, 100, teeth, depth, round % 2 == 1), Gear(random, 40, teeth, depth, false)});
+    for (TWyxNestPart* side : {part->GetOrigin(), part->DoMirror()}) {
+      const TVHPolygon& sampled = side->GetAccuratePolygons().front();
+      ASSERT_EQ(sampled.size(), 2);
+      const TGeosShape outline = TGeosShape::Polygon(sampled[0]);
+      const TGeosShape hole = TGeosShape::Polygon(sampled[1]);
+      for (const TVHPolygon& view : {side->GetShape().front(), side->GetPreciseShape().front()}) {
+        const TGeosShape outer = TGeosShape::Polygon(view.front());
+        EXPECT_TRUE(outer.Covers(outline, kClipNoise));
+        // Scrap is the hole and what the outer loop closes off beyond the outline: a slit and its pocket.
+        const TGeosShape scrap = hole.Union(outer.Difference(outline));
+        for (std::size_t i = 1; i < view.size(); ++i)
+          EXPECT_TRUE(scrap.Covers(TGeosShape::Polygon(view[i]), kClipNoise));
+        EXPECT_EQ(view.size(), round % 2 == 1 ? 3 : 2);
+      }
+    }
+  }
 }
 
 TEST(PartViews, AreasCountSmallHolesAsMaterialOnRequest) {

@@ -52,13 +52,19 @@ TEST(SortingResults, ReadWhatIsMalformedAsAbsent) {
   for (const char* text :
        {"", "[1]", R"({"DocumentSortingResult": 4})", R"({"DocumentSortingResult": [5, {"ShapeID": 1}]})",
         R"({"DocumentSortingResult": [{"ShapeID": 1, "ShapeSorting": {"ShapeSortingResult":
-                               [{"PickerID": 0, "PickerSortingResult": {}}]}}]})"}) {
+                               [{"PickerID": 0, "PickerSortingResult": {}}]}}]})",
+        R"({"DocumentSortingResult": [{"ShapeID": 1, "ShapeSorting": {"ShapeCanPicked":
+                               [{"CanPicked": true}, {"PickerID": "0", "CanPicked": true}, {"PickerID": 0}],
+                               "ShapeSortingResult": [{"PickerSortingResult": {}}]}}]})",
+        R"({"DocumentSortingResult": [{"ShapeSorting": {"ShapeCanPicked": [{"PickerID": 0, "CanPicked": true}]}}]})"}) {
     TOneResultSorting sheet("sheet");
     sheet.SetCanSortedOrNot(1, 0, true);
     std::istringstream stream(text);
     sheet.LoadFromStream(&stream);
-    EXPECT_EQ(sheet.GetCanSortedStatus(1, 0), std::nullopt) << text;
-    EXPECT_EQ(sheet.GetSortingResult(1, 0), nullptr) << text;
+    for (const int shape : {0, 1}) {
+      EXPECT_EQ(sheet.GetCanSortedStatus(shape, 0), std::nullopt) << text;
+      EXPECT_EQ(sheet.GetSortingResult(shape, 0), nullptr) << text;
+    }
   }
 }
 
