@@ -263,6 +263,17 @@ TEST_F(PathEditMode, TakesItsPathFromTheGenerator) {
   EXPECT_TRUE(node.GetDoneFitPrecision());
 }
 
+using PathEditOrder = TSheetFixture;
+
+TEST_F(PathEditOrder, AReopenedSheetIsCutInTheOrderItWasSavedWith) {
+  AddLooseLine(sheet, {0, 490}, {90, 490}, kRemnantLayer);
+  Place(20, 20);
+  Place(300, 20);
+  sheet.NestToPathEditMode();
+  const auto cuts = DescribeCuts(sheet);
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), cuts);
+}
+
 /// A damaged job is refused with an error, or can be worked with.
 void LoadAndUse(const std::string& text) {
   try {

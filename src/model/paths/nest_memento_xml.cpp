@@ -207,6 +207,8 @@ void TNestResultNestMemento::PlaceNodesOfCopies() const {
   for (const auto& copy : FNewNestedParts) {
     const TWyxNestedPart* original = CheckOriPartByNewPart(copy.get());
     TGsNode* node = copy->GetNode();
+    // The node that cuts the whole sheet stays first, where the switch put it.
+    if (As<TGsPartGroupInPathEditNode>(node)) continue;
     const TGsNode* after = original ? original->GetNode() : nullptr;
     if (node && after && node != after && moved.Add(node)) order.MoveAfter(*node, after);
   }
