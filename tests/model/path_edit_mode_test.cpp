@@ -188,6 +188,18 @@ TEST_F(PathEditMode, ErasingAPartLeavesTheRestOfTheSheetCut) {
   EXPECT_EQ(DescribeCuts(sheet), all);
 }
 
+TEST_F(PathEditMode, WhatIsTakenOffTheSheetStaysOffWhenItIsReopened) {
+  sheet.NestToPathEditMode();
+  const TWyxShapeList sequence = NodeOf(sheet).GetFTotalShapeList();
+  for (const int taken : {0, 1, 2}) sheet.GetShapes().Remove(*sequence[taken]);
+  const auto cuts = DescribeCuts(sheet);
+  const auto reloaded = JobFromXml(JobToXml(*document));
+  EXPECT_EQ(DescribeCuts(SheetOf(*reloaded)), cuts);
+  reloaded->PathEditToNestMode();
+  sheet.PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*reloaded)), DescribeCuts(sheet));
+}
+
 TEST_F(PathEditMode, AnEditedPathLastsAsLongAsItFitsTheSequence) {
   using TEdit = std::function<void(TGsPartGroupInPathEditNode&)>;
   const std::tuple<const char*, bool, TEdit> cases[] = {
