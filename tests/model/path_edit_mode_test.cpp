@@ -188,6 +188,18 @@ TEST_F(PathEditMode, ErasingAPartLeavesTheRestOfTheSheetCut) {
   EXPECT_EQ(DescribeCuts(sheet), all);
 }
 
+TEST_F(PathEditMode, WhatIsTakenOffTheSheetStaysOffWhenItIsReopened) {
+  sheet.NestToPathEditMode();
+  const TWyxShapeList sequence = NodeOf(sheet).GetFTotalShapeList();
+  for (const int taken : {0, 1, 2}) sheet.GetShapes().Remove(*sequence[taken]);
+  const auto cuts = DescribeCuts(sheet);
+  const auto reloaded = JobFromXml(JobToXml(*document));
+  EXPECT_EQ(DescribeCuts(SheetOf(*reloaded)), cuts);
+  reloaded->PathEditToNestMode();
+  sheet.PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*reloaded)), DescribeCuts(sheet));
+}
+
 TEST_F(PathEditMode, AnEditedPathLastsAsLongAsItFitsTheSequence) {
   using TEdit = std::function<void(TGsPartGroupInPathEditNode&)>;
   const std::tuple<const char*, bool, TEdit> cases[] = {
@@ -261,6 +273,17 @@ TEST_F(PathEditMode, TakesItsPathFromTheGenerator) {
   EXPECT_THAT(node.GetConstPath().GetBoundBox(), IsBox(TRect2D{4, 4, 6, 6}));
   EXPECT_THAT(node.GetFitPrecisionShapes().GetBoundBox(), IsBox(TRect2D{8, 8, 10, 10}));
   EXPECT_TRUE(node.GetDoneFitPrecision());
+}
+
+using PathEditOrder = TSheetFixture;
+
+TEST_F(PathEditOrder, AReopenedSheetIsCutInTheOrderItWasSavedWith) {
+  AddLooseLine(sheet, {0, 490}, {90, 490}, kRemnantLayer);
+  Place(20, 20);
+  Place(300, 20);
+  sheet.NestToPathEditMode();
+  const auto cuts = DescribeCuts(sheet);
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), cuts);
 }
 
 /// A damaged job is refused with an error, or can be worked with.

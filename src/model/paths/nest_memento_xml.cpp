@@ -55,7 +55,11 @@ void TNestResultNestMemento::SaveCopies(TXmlNode node) const {
   // A copy refuses to be saved, so that the sheet's own element leaves it out.
   mark(pemNone);
   const TScopeExit unmark([&mark] { mark(pemPathEdit); });
-  WriteShapes(node, {FNewNestedParts.begin(), FNewNestedParts.end()}, FParent->GetDocument());
+  // One that was taken off the sheet must not come back.
+  TWyxShapeList copies;
+  std::ranges::copy_if(FNewNestedParts, std::back_inserter(copies),
+                       [this](const auto& copy) { return FParent->GetShapes().Contains(*copy); });
+  WriteShapes(node, copies, FParent->GetDocument());
 }
 
 void TNestResultNestMemento::SaveCutups(TXmlNode node) const {
@@ -64,7 +68,7 @@ void TNestResultNestMemento::SaveCutups(TXmlNode node) const {
   TWyxShapeList originals;
   TWyxShapeList unpaired;
   for (const auto& [original, clone, is_kept] : FCutups) {
-    if (clone && clone->IsLive()) {
+    if (clone && clone->IsLive() && FParent->GetShapes().Contains(*clone)) {
       clones.push_back(clone);
       originals.push_back(original);
     } else if (is_kept && original->IsErased()) {
@@ -207,6 +211,8 @@ void TNestResultNestMemento::PlaceNodesOfCopies() const {
   for (const auto& copy : FNewNestedParts) {
     const TWyxNestedPart* original = CheckOriPartByNewPart(copy.get());
     TGsNode* node = copy->GetNode();
+    // The node that cuts the whole sheet stays first, where the switch put it.
+    if (As<TGsPartGroupInPathEditNode>(node)) continue;
     const TGsNode* after = original ? original->GetNode() : nullptr;
     if (node && after && node != after && moved.Add(node)) order.MoveAfter(*node, after);
   }
