@@ -254,5 +254,25 @@ TEST_F(AutoNestEngine, AShortenedPlateJoinsTheLastEqualOneOrIsNotMadeAtAll) {
   EXPECT_TRUE(remnant.IsLive());
 }
 
+TEST_F(AutoNestEngine, AShortenedPlateIsCutFromTheEndAtWhichTheSheetFills) {
+  TWyxNestPlate& tall = AddRectPlate(document, 1000, 1500);
+  TNestedPlateResult sheet(SpaceOf(tall), {});
+  sheet.UsedLength = 1200;
+  sheet.NewPlateLength = 800;
+  constexpr int kHomeLeftTop = 1;
+  const std::tuple<int, int, TRect2D> cases[] = {
+      {0, kHomeLeftBottom, {0, 0, 800, 1500}},
+      {1, kHomeLeftBottom, {0, 0, 1000, 800}},
+      {1, kHomeLeftTop, {0, 400, 1000, 1200}},
+  };
+  for (const auto& [direction, home, expected] : cases) {
+    job.Param.NestParam.NewPlateDirection = direction;
+    job.Param.HomeRef = home;
+    const TWyxNestPlate* made = TAutoNestEngine(document, {}, {}, job.Param).GetNewPlate(sheet, tall);
+    ASSERT_NE(made, nullptr) << direction << " " << home;
+    EXPECT_TRUE(made->IsRect().value_or(TRect2D()).Equals(expected)) << direction << " " << home;
+  }
+}
+
 }  // namespace
 }  // namespace sheetnest
