@@ -3,6 +3,7 @@
 #include "coedge/editing_fixture.h"
 #include "model/messages.h"
 #include "model/paths/path_edit_node.h"
+#include "platform/kernel/lw_polyline.h"
 
 namespace sheetnest {
 namespace {
@@ -43,6 +44,64 @@ TEST_F(GroupPath, EveryTypeCutsTheEdgesThatItFindsOnce) {
     EXPECT_EQ(generator.GenerateCoedgePath(links, type, {}, path), suits ? kPathDone : kPathUnsuited);
     EXPECT_NEAR(PathLength(), link_length, 1e-6);
     EXPECT_EQ(generator.GenerateCoedgePath(links, type, {.CheckPath = true}, path), suits ? kPathDone : kPathRejected);
+  }
+}
+
+TEST_F(GroupPath, EveryTypeCutsEachContourAndEachStretchThatTheCollectorsFindOnce) {
+  const auto kerfed = MakeRect({0.5, 0.5, 99.5, 49.5});
+  kerfed->SetToolCompensation(0.5, 0, kCompensateOutwards);
+  TWyxNestPart& kerfed_part = AddPart(*document, {kerfed}, 6);
+  TWyxNestPart& lower = AddPart(*document, {New<TWyxLwPolyline>(TVPolyline2D{{0, 0}, {100, 0}, {0, 50}, {0, 0}})}, 6);
+  TWyxNestPart& upper =
+      AddPart(*document, {New<TWyxLwPolyline>(TVPolyline2D{{100, 0}, {100, 50}, {0, 50}, {100, 0}})}, 6);
+  TWyxNestPart& link = AddLinkPart(*document);
+  const auto rows = [&](TWyxNestPart& part, int columns, int count, double stagger, double y0 = 20) {
+    TWyxShapeList parts;
+    for (int y = 0; y < count; ++y) {
+      for (int x = 0; x < columns; ++x) {
+        parts.push_back(sheet.PlacePart(part, 0, {20 + 100.0 * x + stagger * y, y0 + 50.0 * y}));
+      }
+    }
+    return parts;
+  };
+  TWyxShapeList triangles = rows(lower, 3, 2, 0, 300);
+  std::ranges::copy(rows(upper, 3, 2, 0, 300), std::back_inserter(triangles));
+  // The shared length of each layout, worked out by hand.
+  const struct {
+    const char* Name;
+    TWyxShapeList Parts;
+    double Shared;
+    bool HasSlants = false;
+    bool HasArcs = false;
+  } layouts[] = {{"grid", rows(rect, 4, 2, 0), 6 * 50 + 4 * 100},
+                 {"staggered", rows(rect, 3, 3, 30, 150), 6 * 50 + 2 * 270},
+                 {"triangles", triangles, 4 * 50 + 3 * 100 + 6 * std::hypot(100, 50), true},
+                 {"shared arcs", rows(link, 3, 1, 0, 400), 2 * (10 + 20 * kPi), false, true},
+                 {"kerf", rows(kerfed_part, 3, 2, 0), 4 * 50 + 3 * 100}};
+  for (const auto& layout : layouts) {
+    TGeoGeometry drawn;
+    for (const auto& part : layout.Parts) part->Draw(drawn, true);
+    double perimeters = 0;
+    for (const TLABPolyline& contour : drawn.Paths) perimeters += contour.CurveLength();
+    TVPolyline2DList sampled;
+    for (const TLABPolyline& contour : drawn.Paths) sampled.push_back(contour.Sample(0.01));
+    const TGeosShape contours = TGeosShape::Lines(sampled);
+    for (const TCoedgePathType type :
+         {ctUnicursal, ctSingle, ctCType, ctSingleMainAfter, ctLadder, ctOneLine, ctWave}) {
+      SCOPED_TRACE(testing::Message() << layout.Name << ", type " << type);
+      const bool suits = (type != ctLadder || !layout.HasSlants) && (type < ctLadder || !layout.HasArcs);
+      EXPECT_EQ(generator.GenerateCoedgePath(layout.Parts, type, {}, path), suits ? kPathDone : kPathUnsuited);
+      TGeoGeometry cut;
+      for (const auto& shape : path) shape->Draw(cut, true);
+      TVPolyline2DList strokes;
+      for (const TLABPolyline& stroke : cut.Paths) strokes.push_back(stroke.Sample(0.01));
+      const TGeosShape cuts = TGeosShape::Lines(strokes);
+      EXPECT_NEAR(PathLength(), perimeters - layout.Shared, 1e-6);
+      EXPECT_LE(cuts.HausdorffDistance(contours), 0.02) << "every contour is cut, and nothing else";
+      if (!layout.HasArcs) {
+        EXPECT_NEAR(cuts.UnionLength(0.001), cuts.Length(), 0.01) << "no stretch is cut twice";
+      }
+    }
   }
 }
 
