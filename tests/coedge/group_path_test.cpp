@@ -3,6 +3,7 @@
 #include "coedge/editing_fixture.h"
 #include "model/messages.h"
 #include "model/paths/path_edit_node.h"
+#include "platform/engine/random.h"
 #include "platform/kernel/lw_polyline.h"
 
 namespace sheetnest {
@@ -103,6 +104,68 @@ TEST_F(GroupPath, EveryTypeCutsEachContourAndEachStretchThatTheCollectorsFindOnc
       }
     }
   }
+}
+
+TEST_F(GroupPath, RandomLayoutsAreCutAlongEveryContourOnceWhateverTheType) {
+  const std::vector<TWyxNestOriginPart*> kinds{&rect, &AddLPart(*document, 100, 75, 25),
+                                               &AddTrianglePart(*document, 50, 50),
+                                               &AddHoledPart(*document, 75, 50, {{{37.5, 25}, 10}})};
+  TRandom random(11);
+  double total_shared = 0;
+  for (int round = 0; round < 6; ++round) {
+    TWyxShapeList parts;
+    std::vector<TGeosShape> outlines;
+    for (int i = 0; i < 30; ++i) {
+      TWyxNestPart* kind = random.Pick(kinds);
+      if (random.Below(2)) kind = kind->DoMirror();
+      const auto placed = sheet.PlacePart(*kind, random.Below(4) * kPi / 2, {});
+      placed->TranslateBy(TPoint2D{25.0 * random.Below(8), 25.0 * random.Below(8)} -
+                          placed->GetBoundBox().MinPoint());
+      TVPolyline2D corners = placed->GetOutline().Sample(1);
+      for (TPoint2D& corner : corners) corner = {std::round(corner.X), std::round(corner.Y)};
+      const TGeosShape outline = TGeosShape::Polygon(corners);
+      if (std::ranges::any_of(outlines, [&](const auto& other) { return other.OverlapArea(outline) > 0; })) {
+        placed->Erase();
+        continue;
+      }
+      outlines.push_back(outline);
+      placed->RotateBy(round * 0.7);
+      parts.push_back(placed);
+    }
+    double shared = 0;
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j)
+        shared += outlines[i].Boundary().Intersection(outlines[j].Boundary()).Length();
+    }
+    total_shared += shared;
+    TGeoGeometry drawn;
+    for (const auto& part : parts) part->Draw(drawn, true);
+    double perimeters = 0;
+    TVPolyline2DList sampled;
+    for (const TLABPolyline& contour : drawn.Paths) {
+      perimeters += contour.CurveLength();
+      sampled.push_back(contour.Sample(0.01));
+    }
+    const TGeosShape contours = TGeosShape::Lines(sampled);
+    for (const TCoedgePathType type :
+         {ctUnicursal, ctSingle, ctCType, ctSingleMainAfter, ctLadder, ctOneLine, ctWave}) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", type " << type);
+      const std::uint8_t status = generator.GenerateCoedgePath(parts, type, {}, path);
+      if (type < ctLadder) {
+        EXPECT_EQ(status, kPathDone);
+      }
+      TGeoGeometry cut;
+      for (const auto& shape : path) shape->Draw(cut, true);
+      TVPolyline2DList strokes;
+      for (const TLABPolyline& stroke : cut.Paths) strokes.push_back(stroke.Sample(0.01));
+      const TGeosShape cuts = TGeosShape::Lines(strokes);
+      EXPECT_NEAR(PathLength(), perimeters - shared, 1e-6);
+      EXPECT_LE(cuts.HausdorffDistance(contours), 0.02);
+      EXPECT_NEAR(cuts.UnionLength(0.001), cuts.Length(), 0.05);
+    }
+    for (const auto& part : parts) part->Erase();
+  }
+  EXPECT_GT(total_shared, 1000);
 }
 
 TEST_F(GroupPath, ReportsEachPartsEdgesWithThePartsBeforeIt) {
