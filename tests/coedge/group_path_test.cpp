@@ -3,7 +3,6 @@
 #include "coedge/editing_fixture.h"
 #include "model/messages.h"
 #include "model/paths/path_edit_node.h"
-#include "platform/engine/random.h"
 #include "platform/kernel/lw_polyline.h"
 
 namespace sheetnest {
@@ -25,6 +24,32 @@ class GroupPath : public TEditingFixture {
     double length = 0;
     for (const TLABPolyline& stroke : geometry.Paths) length += stroke.CurveLength();
     return length;
+  }
+
+  /// Expects the path to run once along all contours of the parts, which share that length, and nowhere else.
+  void ExpectCutOnceAlong(const TWyxShapeList& parts, double shared, bool shares_arcs = false) const {
+    const TLABPolylineList contours = StrokesOf(parts);
+    double perimeters = 0;
+    for (const TLABPolyline& contour : contours) perimeters += contour.CurveLength();
+    EXPECT_NEAR(PathLength(), perimeters - shared, 1e-6);
+    const TGeosShape cuts = LinesOf(StrokesOf(path.Items()));
+    EXPECT_LE(cuts.HausdorffDistance(LinesOf(contours)), 0.02) << "every contour is cut, and nothing else";
+    // A shared arc is sampled from either side, at points that need not be the same.
+    if (!shares_arcs) {
+      EXPECT_NEAR(cuts.UnionLength(0.001), cuts.Length(), 0.01) << "no stretch is cut twice";
+    }
+  }
+
+  static TLABPolylineList StrokesOf(const TWyxShapeList& shapes) {
+    TGeoGeometry geometry;
+    for (const auto& shape : shapes) shape->Draw(geometry, true);
+    return geometry.Paths;
+  }
+
+  static TGeosShape LinesOf(const TLABPolylineList& strokes) {
+    TVPolyline2DList lines;
+    for (const TLABPolyline& stroke : strokes) lines.push_back(stroke.Sample(0.01));
+    return TGeosShape::Lines(lines);
   }
 
   TCoedgeGenerator generator;
@@ -80,28 +105,12 @@ TEST_F(GroupPath, EveryTypeCutsEachContourAndEachStretchThatTheCollectorsFindOnc
                  {"shared arcs", rows(link, 3, 1, 0, 400), 2 * (10 + 20 * kPi), false, true},
                  {"kerf", rows(kerfed_part, 3, 2, 0), 4 * 50 + 3 * 100}};
   for (const auto& layout : layouts) {
-    TGeoGeometry drawn;
-    for (const auto& part : layout.Parts) part->Draw(drawn, true);
-    double perimeters = 0;
-    for (const TLABPolyline& contour : drawn.Paths) perimeters += contour.CurveLength();
-    TVPolyline2DList sampled;
-    for (const TLABPolyline& contour : drawn.Paths) sampled.push_back(contour.Sample(0.01));
-    const TGeosShape contours = TGeosShape::Lines(sampled);
     for (const TCoedgePathType type :
          {ctUnicursal, ctSingle, ctCType, ctSingleMainAfter, ctLadder, ctOneLine, ctWave}) {
       SCOPED_TRACE(testing::Message() << layout.Name << ", type " << type);
       const bool suits = (type != ctLadder || !layout.HasSlants) && (type < ctLadder || !layout.HasArcs);
       EXPECT_EQ(generator.GenerateCoedgePath(layout.Parts, type, {}, path), suits ? kPathDone : kPathUnsuited);
-      TGeoGeometry cut;
-      for (const auto& shape : path) shape->Draw(cut, true);
-      TVPolyline2DList strokes;
-      for (const TLABPolyline& stroke : cut.Paths) strokes.push_back(stroke.Sample(0.01));
-      const TGeosShape cuts = TGeosShape::Lines(strokes);
-      EXPECT_NEAR(PathLength(), perimeters - layout.Shared, 1e-6);
-      EXPECT_LE(cuts.HausdorffDistance(contours), 0.02) << "every contour is cut, and nothing else";
-      if (!layout.HasArcs) {
-        EXPECT_NEAR(cuts.UnionLength(0.001), cuts.Length(), 0.01) << "no stretch is cut twice";
-      }
+      ExpectCutOnceAlong(layout.Parts, layout.Shared, layout.HasArcs);
     }
   }
 }
@@ -113,40 +122,13 @@ TEST_F(GroupPath, RandomLayoutsAreCutAlongEveryContourOnceWhateverTheType) {
   TRandom random(11);
   double total_shared = 0;
   for (int round = 0; round < 6; ++round) {
-    TWyxShapeList parts;
-    std::vector<TGeosShape> outlines;
-    for (int i = 0; i < 30; ++i) {
-      TWyxNestPart* kind = random.Pick(kinds);
-      if (random.Below(2)) kind = kind->DoMirror();
-      const auto placed = sheet.PlacePart(*kind, random.Below(4) * kPi / 2, {});
-      placed->TranslateBy(TPoint2D{25.0 * random.Below(8), 25.0 * random.Below(8)} -
-                          placed->GetBoundBox().MinPoint());
-      TVPolyline2D corners = placed->GetOutline().Sample(1);
-      for (TPoint2D& corner : corners) corner = {std::round(corner.X), std::round(corner.Y)};
-      const TGeosShape outline = TGeosShape::Polygon(corners);
-      if (std::ranges::any_of(outlines, [&](const auto& other) { return other.OverlapArea(outline) > 0; })) {
-        placed->Erase();
-        continue;
-      }
-      outlines.push_back(outline);
-      placed->RotateBy(round * 0.7);
-      parts.push_back(placed);
-    }
+    const auto [parts, outlines] = ScatterParts(random, kinds, 30, 8, round * 0.7);
     double shared = 0;
     for (std::size_t i = 0; i < outlines.size(); ++i) {
       for (std::size_t j = 0; j < i; ++j)
         shared += outlines[i].Boundary().Intersection(outlines[j].Boundary()).Length();
     }
     total_shared += shared;
-    TGeoGeometry drawn;
-    for (const auto& part : parts) part->Draw(drawn, true);
-    double perimeters = 0;
-    TVPolyline2DList sampled;
-    for (const TLABPolyline& contour : drawn.Paths) {
-      perimeters += contour.CurveLength();
-      sampled.push_back(contour.Sample(0.01));
-    }
-    const TGeosShape contours = TGeosShape::Lines(sampled);
     for (const TCoedgePathType type :
          {ctUnicursal, ctSingle, ctCType, ctSingleMainAfter, ctLadder, ctOneLine, ctWave}) {
       SCOPED_TRACE(testing::Message() << "round " << round << ", type " << type);
@@ -154,16 +136,8 @@ TEST_F(GroupPath, RandomLayoutsAreCutAlongEveryContourOnceWhateverTheType) {
       if (type < ctLadder) {
         EXPECT_EQ(status, kPathDone);
       }
-      TGeoGeometry cut;
-      for (const auto& shape : path) shape->Draw(cut, true);
-      TVPolyline2DList strokes;
-      for (const TLABPolyline& stroke : cut.Paths) strokes.push_back(stroke.Sample(0.01));
-      const TGeosShape cuts = TGeosShape::Lines(strokes);
-      EXPECT_NEAR(PathLength(), perimeters - shared, 1e-6);
-      EXPECT_LE(cuts.HausdorffDistance(contours), 0.02);
-      EXPECT_NEAR(cuts.UnionLength(0.001), cuts.Length(), 0.05);
+      ExpectCutOnceAlong(parts, shared);
     }
-    for (const auto& part : parts) part->Erase();
   }
   EXPECT_GT(total_shared, 1000);
 }
