@@ -96,22 +96,7 @@ TEST_F(CollectorPool, AgreesWithGeosOnRandomLayoutsTurnedAndMirrored) {
   TRandom random(7);
   double total = 0;
   for (int round = 0; round < 10; ++round) {
-    TWyxShapeList inserts;
-    std::vector<TGeosShape> outlines;
-    for (int i = 0; i < 25; ++i) {
-      TWyxNestPart* part = random.Pick(parts);
-      if (random.Below(2)) part = part->DoMirror();
-      const auto placed = part->Instance(random.Below(4) * kPi / 2, {});
-      placed->TranslateBy(TPoint2D{25.0 * random.Below(12), 25.0 * random.Below(12)} -
-                          placed->GetBoundBox().MinPoint());
-      TVPolyline2D corners = placed->GetOutline().Sample(1);
-      for (TPoint2D& corner : corners) corner = {std::round(corner.X), std::round(corner.Y)};
-      const TGeosShape outline = TGeosShape::Polygon(corners);
-      if (std::ranges::any_of(outlines, [&](const auto& other) { return other.OverlapArea(outline) > 0; })) continue;
-      outlines.push_back(outline);
-      placed->RotateBy(round * 0.7);
-      inserts.push_back(placed);
-    }
+    const auto [inserts, outlines] = ScatterParts(random, parts, 25, 12, round * 0.7);
     const std::vector<TCoedgeResults> found = FindCoedgesWithEarlier(inserts);
     for (std::size_t i = 0; i < inserts.size(); ++i) {
       double expected = 0;

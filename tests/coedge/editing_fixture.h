@@ -5,6 +5,7 @@
 #include "coedge/coedge_search.h"
 #include "coedge/node_generator.h"
 #include "model/sheet_fixture.h"
+#include "platform/engine/random.h"
 #include "support/geos_oracle.h"
 
 namespace sheetnest {
@@ -98,6 +99,31 @@ inline TWyxNestOriginPart& AddLinkPart(TCADNestDocument& document) {
                              TLABSegline::FromBulge({0, 45}, {0, 5}, -1),
                              TLine2D{{0, 5}, {0, 0}}};
   return AddPart(document, {TWyxCurve::FromPath(outline)}, 100, "Link");
+}
+
+/// Parts of those kinds, each turned by quarters and perhaps mirrored, at random places of a 25 mm grid where they
+/// overlap none of the others, though they may touch; then all turned by `turn`. Answers the parts, and their outlines
+/// before that turn, as GEOS sees them.
+inline std::pair<TWyxShapeList, std::vector<TGeosShape>> ScatterParts(TRandom& random,
+                                                                      const std::vector<TWyxNestOriginPart*>& kinds,
+                                                                      int tries, int places, double turn) {
+  TWyxShapeList parts;
+  std::vector<TGeosShape> outlines;
+  for (int i = 0; i < tries; ++i) {
+    TWyxNestPart* part = random.Pick(kinds);
+    if (random.Below(2)) part = part->DoMirror();
+    const auto placed = part->Instance(random.Below(4) * kPi / 2, {});
+    placed->TranslateBy(TPoint2D{25.0 * random.Below(places), 25.0 * random.Below(places)} -
+                        placed->GetBoundBox().MinPoint());
+    TVPolyline2D corners = placed->GetOutline().Sample(1);
+    for (TPoint2D& corner : corners) corner = {std::round(corner.X), std::round(corner.Y)};
+    const TGeosShape outline = TGeosShape::Polygon(corners);
+    if (std::ranges::any_of(outlines, [&](const auto& other) { return other.OverlapArea(outline) > 0; })) continue;
+    outlines.push_back(outline);
+    placed->RotateBy(turn);
+    parts.push_back(placed);
+  }
+  return {parts, outlines};
 }
 
 }  // namespace sheetnest

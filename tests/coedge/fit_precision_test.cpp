@@ -2,6 +2,7 @@
 
 #include "coedge/editing_fixture.h"
 #include "platform/algorithms/clipping.h"
+#include "platform/engine/random.h"
 
 namespace sheetnest {
 namespace {
@@ -20,6 +21,15 @@ class FitPrecision : public TEditingFixture {
     double length = 0;
     for (const TLABPolyline& stroke : geometry.Paths) length += stroke.CurveLength();
     return length;
+  }
+
+  /// The regions that the path's cuts leave, with a kerf that is as wide as the widest gap that is fitted.
+  [[nodiscard]] TVHPolygonList Pieces() const {
+    TVPolyline2DList kerfs;
+    for (const TWyxCurve* curve : path.Live<TWyxCurve>()) {
+      std::ranges::move(ThickenOpenPoly(curve->GetSamplePoints(0.01), 0.05), std::back_inserter(kerfs));
+    }
+    return NormalizePaths(Difference({TVPolyline2D::FromRect({-1000, -1000, 1000, 1000})}, kerfs));
   }
 
   TWyxShapes path;
@@ -62,6 +72,52 @@ TEST_F(FitPrecision, PartsComeFreeAcrossAGapThatIsWiderThanTheKerf) {
                                       return piece.GetBound().Contains(box, 0.1) && box.Contains(piece.GetBound(), 0.5);
                                     }))
         << box.XMin << ", " << box.YMin;
+  }
+}
+
+TEST_F(FitPrecision, SeededLayoutsAreCutOnceAlongEachFittedStretchAndFreeEveryPart) {
+  // On a grid whose step is a little longer than the parts' sides, neighbours lie 0.25 or 0.5 apart: wider than the
+  // kerf, so that the common lines must be joined to the parts' own cuts.
+  CADConfig().Coedge.FitPrecision.Value = 1;
+  constexpr double kStep = 25.125;
+  const std::vector<TWyxNestPart*> kinds{&rect, &AddRectPart(*document, 50, 50, 100)};
+  TRandom random(3);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<TPlaced> parts;
+    std::vector<TRect2D> cells;
+    for (int i = 0; i < 14; ++i) {
+      const auto part = sheet.PlacePart(*random.Pick(kinds), random.Below(4) * kPi / 2, {});
+      const TRect2D box = part->GetBoundBox();
+      TRect2D cell = box.Translated(TPoint2D{25.0 * random.Below(8), 0} - box.MinPoint());
+      while (std::ranges::any_of(cells,
+                                 [&](const TRect2D& other) { return other.IntersectWith(cell.InflatedRect(-1)); })) {
+        cell = cell.Translated({0, 25});
+      }
+      cells.push_back(cell);
+      part->TranslateBy(cell.MinPoint() / 25 * kStep - box.MinPoint());
+      part->RotateBy(round * 0.37);
+      parts.push_back(part);
+    }
+    Fit();
+    TVPolyline2DList lines;
+    for (const TWyxCurve* curve : path.Live<TWyxCurve>()) lines.push_back(curve->GetSamplePoints(0.01));
+    const TGeosShape cuts = TGeosShape::Lines(lines);
+    EXPECT_NEAR(cuts.Length(), cuts.UnionLength(), 1e-3);
+    EXPECT_GT(added.GetCount(), 3);
+    const TVHPolygonList pieces = Pieces();
+    for (const auto& part : parts) {
+      const TRect2D box = part->GetBoundBox();
+      const double area = std::abs(part->GetOutline().Sample(1).Area());
+      EXPECT_TRUE(std::ranges::any_of(
+          pieces,
+          [&](const TVHPolygon& piece) {
+            return piece.GetBound().Contains(box, 0.1) && box.Contains(piece.GetBound(), 0.5) &&
+                   FloatEquals(std::abs(piece.Area()), area, 0.3 * part->GetOutline().CurveLength());
+          }))
+          << box.XMin << ", " << box.YMin;
+    }
+    for (const auto& part : parts) part->Erase();
   }
 }
 

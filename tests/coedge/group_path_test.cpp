@@ -3,6 +3,7 @@
 #include "coedge/editing_fixture.h"
 #include "model/messages.h"
 #include "model/paths/path_edit_node.h"
+#include "platform/kernel/lw_polyline.h"
 
 namespace sheetnest {
 namespace {
@@ -25,6 +26,32 @@ class GroupPath : public TEditingFixture {
     return length;
   }
 
+  /// Expects the path to run once along all contours of the parts, which share that length, and nowhere else.
+  void ExpectCutOnceAlong(const TWyxShapeList& parts, double shared, bool shares_arcs = false) const {
+    const TLABPolylineList contours = StrokesOf(parts);
+    double perimeters = 0;
+    for (const TLABPolyline& contour : contours) perimeters += contour.CurveLength();
+    EXPECT_NEAR(PathLength(), perimeters - shared, 1e-6);
+    const TGeosShape cuts = LinesOf(StrokesOf(path.Items()));
+    EXPECT_LE(cuts.HausdorffDistance(LinesOf(contours)), 0.02) << "every contour is cut, and nothing else";
+    // A shared arc is sampled from either side, at points that need not be the same.
+    if (!shares_arcs) {
+      EXPECT_NEAR(cuts.UnionLength(0.001), cuts.Length(), 0.01) << "no stretch is cut twice";
+    }
+  }
+
+  static TLABPolylineList StrokesOf(const TWyxShapeList& shapes) {
+    TGeoGeometry geometry;
+    for (const auto& shape : shapes) shape->Draw(geometry, true);
+    return geometry.Paths;
+  }
+
+  static TGeosShape LinesOf(const TLABPolylineList& strokes) {
+    TVPolyline2DList lines;
+    for (const TLABPolyline& stroke : strokes) lines.push_back(stroke.Sample(0.01));
+    return TGeosShape::Lines(lines);
+  }
+
   TCoedgeGenerator generator;
   TWyxShapes path;
 };
@@ -44,6 +71,75 @@ TEST_F(GroupPath, EveryTypeCutsTheEdgesThatItFindsOnce) {
     EXPECT_NEAR(PathLength(), link_length, 1e-6);
     EXPECT_EQ(generator.GenerateCoedgePath(links, type, {.CheckPath = true}, path), suits ? kPathDone : kPathRejected);
   }
+}
+
+TEST_F(GroupPath, EveryTypeCutsEachContourAndEachStretchThatTheCollectorsFindOnce) {
+  const auto kerfed = MakeRect({0.5, 0.5, 99.5, 49.5});
+  kerfed->SetToolCompensation(0.5, 0, kCompensateOutwards);
+  TWyxNestPart& kerfed_part = AddPart(*document, {kerfed}, 6);
+  TWyxNestPart& lower = AddPart(*document, {New<TWyxLwPolyline>(TVPolyline2D{{0, 0}, {100, 0}, {0, 50}, {0, 0}})}, 6);
+  TWyxNestPart& upper =
+      AddPart(*document, {New<TWyxLwPolyline>(TVPolyline2D{{100, 0}, {100, 50}, {0, 50}, {100, 0}})}, 6);
+  TWyxNestPart& link = AddLinkPart(*document);
+  const auto rows = [&](TWyxNestPart& part, int columns, int count, double stagger, double y0 = 20) {
+    TWyxShapeList parts;
+    for (int y = 0; y < count; ++y) {
+      for (int x = 0; x < columns; ++x) {
+        parts.push_back(sheet.PlacePart(part, 0, {20 + 100.0 * x + stagger * y, y0 + 50.0 * y}));
+      }
+    }
+    return parts;
+  };
+  TWyxShapeList triangles = rows(lower, 3, 2, 0, 300);
+  std::ranges::copy(rows(upper, 3, 2, 0, 300), std::back_inserter(triangles));
+  // The shared length of each layout, worked out by hand.
+  const struct {
+    const char* Name;
+    TWyxShapeList Parts;
+    double Shared;
+    bool HasSlants = false;
+    bool HasArcs = false;
+  } layouts[] = {{"grid", rows(rect, 4, 2, 0), 6 * 50 + 4 * 100},
+                 {"staggered", rows(rect, 3, 3, 30, 150), 6 * 50 + 2 * 270},
+                 {"triangles", triangles, 4 * 50 + 3 * 100 + 6 * std::hypot(100, 50), true},
+                 {"shared arcs", rows(link, 3, 1, 0, 400), 2 * (10 + 20 * kPi), false, true},
+                 {"kerf", rows(kerfed_part, 3, 2, 0), 4 * 50 + 3 * 100}};
+  for (const auto& layout : layouts) {
+    for (const TCoedgePathType type :
+         {ctUnicursal, ctSingle, ctCType, ctSingleMainAfter, ctLadder, ctOneLine, ctWave}) {
+      SCOPED_TRACE(testing::Message() << layout.Name << ", type " << type);
+      const bool suits = (type != ctLadder || !layout.HasSlants) && (type < ctLadder || !layout.HasArcs);
+      EXPECT_EQ(generator.GenerateCoedgePath(layout.Parts, type, {}, path), suits ? kPathDone : kPathUnsuited);
+      ExpectCutOnceAlong(layout.Parts, layout.Shared, layout.HasArcs);
+    }
+  }
+}
+
+TEST_F(GroupPath, RandomLayoutsAreCutAlongEveryContourOnceWhateverTheType) {
+  const std::vector<TWyxNestOriginPart*> kinds{&rect, &AddLPart(*document, 100, 75, 25),
+                                               &AddTrianglePart(*document, 50, 50),
+                                               &AddHoledPart(*document, 75, 50, {{{37.5, 25}, 10}})};
+  TRandom random(11);
+  double total_shared = 0;
+  for (int round = 0; round < 6; ++round) {
+    const auto [parts, outlines] = ScatterParts(random, kinds, 30, 8, round * 0.7);
+    double shared = 0;
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j)
+        shared += outlines[i].Boundary().Intersection(outlines[j].Boundary()).Length();
+    }
+    total_shared += shared;
+    for (const TCoedgePathType type :
+         {ctUnicursal, ctSingle, ctCType, ctSingleMainAfter, ctLadder, ctOneLine, ctWave}) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", type " << type);
+      const std::uint8_t status = generator.GenerateCoedgePath(parts, type, {}, path);
+      if (type < ctLadder) {
+        EXPECT_EQ(status, kPathDone);
+      }
+      ExpectCutOnceAlong(parts, shared);
+    }
+  }
+  EXPECT_GT(total_shared, 1000);
 }
 
 TEST_F(GroupPath, ReportsEachPartsEdgesWithThePartsBeforeIt) {

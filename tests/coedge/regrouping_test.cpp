@@ -225,9 +225,20 @@ class RandomRegrouping : public Regrouping, public testing::WithParamInterface<i
                  }};
   }
 
+  /// Those that take up the same box where the part lies.
+  std::vector<TWyxNestPart*> KindsOfTheSizeOf(const TWyxNestedPart& part) const {
+    std::vector<TWyxNestPart*> kinds;
+    for (TWyxNestPart* kind : parts) {
+      const auto placed = kind->Instance(part.GetRotation(), part.GetPartInfo().GetTrans());
+      if (placed->GetBoundBox().Equals(part.GetBoundBox())) kinds.push_back(kind);
+    }
+    return kinds;
+  }
+
   TEdit Replace(const TPlaced& part) {
     const TEdit removal = Remove(part);
-    const auto fresh = sheet.PlacePart(*random.Pick(parts), part->GetRotation(), part->GetPartInfo().GetTrans());
+    const auto fresh =
+        sheet.PlacePart(*random.Pick(KindsOfTheSizeOf(*part)), part->GetRotation(), part->GetPartInfo().GetTrans());
     const auto generator = std::make_shared<TReplaceNestPartGenerator>(Replacer());
     generator->AddGroup(TWyxNestedGroup({fresh}));
     EXPECT_THAT(generator->GetErrorGroup(), IsEmpty());
@@ -263,7 +274,8 @@ class RandomRegrouping : public Regrouping, public testing::WithParamInterface<i
 
   TRandom random{static_cast<std::uint64_t>(GetParam())};
   std::vector<TWyxNestPart*> parts{&rect,
-                                   &AddPart(*document, {MakeRect({10, 10, 30, 20}), MakeRect({0, 0, 100, 50})}, 1000)};
+                                   &AddPart(*document, {MakeRect({10, 10, 30, 20}), MakeRect({0, 0, 100, 50})}, 1000),
+                                   &AddLPart(*document, 100, 75, 25, 1000), &AddRectPart(*document, 50, 50, 1000)};
 };
 
 TEST_P(RandomRegrouping, EveryStateIsSoundAndComesBackByUndoAndRedo) {

@@ -140,6 +140,38 @@ struct TLayout {
   bool HasArcs = false;
 };
 
+/// Rectangles, squares and ells, turned by quarters, each dropped at a column until it rests on the others, so that
+/// they share parts of their sides.
+TLayout RandomLayout(const char* name, std::uint32_t seed) {
+  const TVPolyline2D kinds[] = {{{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}},
+                                {{0, 0}, {100, 0}, {100, 25}, {25, 25}, {25, 75}, {0, 75}, {0, 0}},
+                                {{0, 0}, {50, 0}, {50, 50}, {0, 50}, {0, 0}}};
+  std::mt19937 random(seed);
+  TLayout layout{.Name = name};
+  std::vector<TGeosShape> outlines;
+  for (int i = 0; i < 16; ++i) {
+    TVPolyline2D outline = kinds[random() % std::size(kinds)];
+    for (auto quarters = random() % 4; quarters > 0; --quarters) {
+      for (TPoint2D& corner : outline) corner = {-corner.Y, corner.X};
+    }
+    const TPoint2D shift = TPoint2D{25.0 * (random() % 8), 0} - outline.GetBound().MinPoint();
+    for (TPoint2D& point : outline) point = point + shift;
+    const auto overlaps = [&](const TGeosShape& shape) {
+      return std::ranges::any_of(outlines, [&](const auto& other) { return other.OverlapArea(shape) > 0; });
+    };
+    while (overlaps(TGeosShape::Polygon(outline))) {
+      for (TPoint2D& point : outline) point.Y += 25;
+    }
+    const TGeosShape shape = TGeosShape::Polygon(outline);
+    for (const TGeosShape& other : outlines) {
+      layout.SharedLength += shape.Boundary().Intersection(other.Boundary()).Length();
+    }
+    outlines.push_back(shape);
+    layout.Parts.push_back(Part({New<TWyxLwPolyline>(outline)}));
+  }
+  return layout;
+}
+
 std::vector<TLayout> Layouts() {
   const auto kerfed = Rect({0.25, 0.25, 99.75, 49.75});
   kerfed->SetToolCompensation(0.25, 0, kCompensateOutwards);
@@ -173,7 +205,9 @@ std::vector<TLayout> Layouts() {
           {"rounded kerf", Grid(2, 2, {rounded}), 2 * 46 + 2 * 96},
           {"ring round a loose part", ring, 4 * 50 + 4 * 100},
           {"parts in holes", framed, 50 + 40 + 20},
-          {"disc that fills a hole", plugged, 40 * kPi, false, true}};
+          {"disc that fills a hole", plugged, 40 * kPi, false, true},
+          RandomLayout("dropped parts", 3),
+          RandomLayout("other dropped parts", 4)};
 }
 
 TEST(PathGenerator, EveryTypeCutsEveryStretchOnceAndNothingInALoosePiece) {
