@@ -16,7 +16,7 @@ void BindInserts(const TWyxShapes& shapes) {
     for (const TWyxInsert* insert : list.Live<TWyxInsert>()) {
       const TWyxBlock* block = insert->GetRefBlock();
       // Going on without it would leave its contours uncut, and the part could not be saved and opened again.
-      if (!block && !insert->GetRefBlockName().empty()) {
+      if (!block && insert->NamesABlock()) {
         throw EFileError("The block \"" + insert->GetRefBlockName() + "\" is missing");
       }
       if (block && visited.insert(block).second) pending.push_back(&block->GetShapes());

@@ -252,6 +252,9 @@ void TWyxCADBlockTable::BindInserts(const TWyxBlock& block, TVisits& visits, int
   if (level > kMaxBlockDepth) throw EFileError("The block \"" + block.GetObjectName() + "\" is nested too deeply");
   for (const TWyxInsert* insert : TWyxInsert::InsertsAmong(block.GetShapes())) {
     TWyxBlock* inner = insert->FBlock ? insert->FBlock.get() : insert->FindBlockIn(*this);
+    if (!inner && insert->NamesABlock()) {
+      throw EFileError("The block \"" + insert->FBlockName + "\" is missing");
+    }
     if (!inner) continue;
     BindInserts(*inner, visits, level + 1);
     insert->ResolveRefBlock(Share(inner));

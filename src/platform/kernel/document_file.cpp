@@ -103,7 +103,7 @@ void TCADDocument::FinishLoading() {
     for (const TWyxInsert* insert : TWyxInsert::InsertsAmong(portion->GetShapes())) {
       const TWyxBlock* block = insert->GetRefBlock();
       // Going on without it would silently leave its contours uncut.
-      if (!block && (!insert->FBlockName.empty() || insert->FBlockHandle > 0)) {
+      if (!block && insert->NamesABlock()) {
         throw EFileError("The block \"" + insert->FBlockName + "\" is missing");
       }
       if (block && portion == FModel.get()) model_expansion += block->CheckExpansion().ShapeCount;

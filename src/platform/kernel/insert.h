@@ -26,6 +26,8 @@ class TWyxInsert : public TWyxShape, private IShapesOwner {
   /// The block's name; the name that was set or read while there is no block.
   [[nodiscard]] std::string GetRefBlockName() const;
   void SetRefBlockName(std::string name);
+  /// Whether a block was named or numbered for it, found or not. One that is not found leaves its contours uncut.
+  [[nodiscard]] bool NamesABlock() const { return !FBlockName.empty() || FBlockHandle > 0; }
 
   [[nodiscard]] TPoint2D GetInsertPoint() const { return FPosition; }
   /// Radians, as they were set.
