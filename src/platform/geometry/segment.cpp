@@ -9,8 +9,8 @@ namespace {
 // Below this the rounding error of an arc's centre exceeds the height of the arc.
 constexpr double kFlatBulge = 1e-8;
 constexpr double kFinestSampling = kCoincidence / 10;
-// Bounds what a few bytes of a file can cost. A circle of 20 m across is still followed to a fifth of a micron.
-constexpr int kMaxSampleSplits = 14;
+// Bounds what a few bytes of a file can cost. A circle of 20 m across is still followed to three microns.
+constexpr int kMaxSampleSplits = 12;
 
 int ChordCount(const TArc2D& arc, double tol) {
   // Even a circle smaller than the tolerance keeps a round outline and most of its area.

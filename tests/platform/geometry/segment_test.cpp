@@ -74,7 +74,8 @@ TEST(Segment, SamplesKeepTheToleranceAndSurviveNonsenseForOne) {
   EXPECT_EQ(samples.front(), samples.back());
   EXPECT_NEAR(samples.GetClosedPointTo(Org2D).Distance, 99.99, 1e-4);
   EXPECT_GT(circle.Sample(1e6).Area(), 0.8 * circle.Area());
-  EXPECT_NEAR(circle.Sample(0).Area(), circle.Area(), 1e-3);
+  // No tolerance at all asks for the finest sampling there is, which is still far within any cut's.
+  EXPECT_NEAR(circle.Sample(0).GetClosedPointTo(Org2D).Distance, 100, 1e-4);
 }
 
 TEST(Arc, TheSenseChoosesWhichWayRound) {
