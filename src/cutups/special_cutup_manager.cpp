@@ -204,7 +204,7 @@ void TSpecialCutupManager::SetInPathEdit(bool in_path_edit) {
 
 void TSpecialCutupManager::SaveToXmlNode(TXmlNode node) const {
   for (const auto& path : FCutupPathList) {
-    if (path->IsCut()) path->SaveToXmlNode(node.NodeNew(path->ClassName()));
+    if (path->IsSaved()) path->SaveToXmlNode(node.NodeNew(path->ClassName()));
   }
 }
 

@@ -65,7 +65,7 @@ class TSpecialCutupManager {
   /// A path of the whole sheet in path-edit mode, with each line of a cut-up once and none of those that are gone.
   [[nodiscard]] TWyxShapes WithPathEditLines(const TWyxShapes& path) const;
 
-  /// Writes those that are cut.
+  /// Writes those that `IsSaved`.
   void SaveToXmlNode(TXmlNode node) const;
   /// Adds to those that are here.
   void LoadFromXmlNode(TXmlNode node);

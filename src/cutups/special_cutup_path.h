@@ -19,8 +19,8 @@ class TWyxLine;
 /// A special cut-up of a sheet, bound to two positions. Its curves are joined into the parts' contours as these are
 /// exported; a line to the plate is a shape of the sheet. This class is the cut-up of two crossing circles.
 ///
-/// In its sheet's manager it follows its parts. It rests, and is neither cut nor saved, while one of them is erased
-/// and while they lie so that it has no room.
+/// In its sheet's manager it follows its parts. It rests, and is not cut, while one of them is erased and while they
+/// lie so that it has no room.
 class TSpecialCutupPath {
  public:
   /// An empty one, to be loaded.
@@ -43,6 +43,9 @@ class TSpecialCutupPath {
   /// One of its parts is erased, or has left the sheet.
   [[nodiscard]] bool CheckPartChange() const;
   [[nodiscard]] bool IsCut() const { return !FErased && !FBlocked && !CheckPartChange(); }
+  /// Whether a file keeps it. One that has no room is kept only while it still lies on its parts as it was made, so
+  /// that it comes back there when room is made, and nowhere else.
+  [[nodiscard]] bool IsSaved() const { return !FErased && !FStrayed && !CheckPartChange(); }
   void Erase();
   void Restore();
 
@@ -140,6 +143,7 @@ class TSpecialCutupPath {
   int FCutOrder = 0;  ///< `CompareCutOrder` when its curves were built.
   bool FErased = false;
   bool FBlocked = false;
+  bool FStrayed = false;  ///< Blocked, and its parts have moved so that it no longer lies on them as it was made.
   bool FLinesShown = true;
 };
 

@@ -149,10 +149,13 @@ TRect2D TSpecialCutupPath::FollowParts(const std::shared_ptr<TCutupObstacles>& o
   TRect2D reach;
   for (const TCutupEnd& end : carried) reach.Extend(end.Position.FPoint);
   for (const TLABPolyline& stroke : strokes) reach.Extend(stroke.GetBound());
-  const bool is_unchanged = IsInOnePiece(carried) && !obstacles->EnterAPart(strokes);
+  const bool in_one_piece = IsInOnePiece(carried);
+  const bool is_unchanged = in_one_piece && !obstacles->EnterAPart(strokes);
   const std::optional<TCutupEnds> ends = is_unchanged ? carried : JoinAgain(carried, obstacles);
   FBlocked = !ends;
-  if (ends) TakeGeometry(*ends);
+  // One that merely has something in its way keeps its form on its parts, which is what a file can hold of it.
+  FStrayed = FBlocked && !in_one_piece;
+  if (ends || in_one_piece) TakeGeometry(ends ? *ends : carried);
   if (is_unchanged) return reach;
 
   // No circle that the generator tries is wider than twice the span.

@@ -182,6 +182,9 @@ TEST_P(SpecialCutupKind, FollowsItsPart) {
   EXPECT_NEAR(Cuts(sheet).Length(), 600, kSlack) << "too far away to be joined";
   left->TranslateBy({-596, -307});
   EXPECT_EQ(DescribeCuts(sheet), cuts);
+  left->TranslateBy({0, 30});
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), DescribeCuts(sheet)) << "saved otherwise than cut";
+  left->TranslateBy({0, -30});
 
   left->Erase();
   EXPECT_NEAR(Cuts(sheet).Length(), 300, kSlack);
@@ -204,8 +207,13 @@ TEST_P(SpecialCutupKind, GivesWayToAPartThatIsLaidOverIt) {
   const auto intruder = sheet.PlacePart(AddRectPart(*document, 20, 80), 0, {GetParam().ToPlate ? 5.0 : 135.0, 25});
   EXPECT_TRUE(path->IsBlocked());
   ExpectSoundCuts(sheet);
+  const auto stored = JobFromXml(JobToXml(*document));
+  TWyxNestResult& loaded = SheetOf(*stored);
+  EXPECT_EQ(DescribeCuts(loaded), DescribeCuts(sheet));
   intruder->Erase();
   EXPECT_EQ(DescribeCuts(sheet), cuts);
+  loaded.GetNestedParts().back()->Erase();
+  EXPECT_EQ(DescribeCuts(loaded), cuts) << "lost in saving";
 }
 
 TEST_P(SpecialCutupKind, SurvivesSavingAndTheSwitchOfModes) {
@@ -348,6 +356,18 @@ TEST_F(SpecialCutup, LeadsStayInTheScrapWhenTheCircleIsLargerThanItsPart) {
   CutContoursOf(*small).front()->SetLeadParam(0.5, {kLineLead, 3, kPi / 2}, {});
   ASSERT_NE(AddCutup(sheet, {}, {{60, 204}, {0, 204}}, small.get(), nullptr), nullptr);
   ExpectSoundCuts(sheet);
+}
+
+TEST_F(SpecialCutup, OneWithoutRoomIsSavedWhereItsPartsHaveTakenIt) {
+  ASSERT_NE(Add(kTwoCircles), nullptr);
+  const auto intruder = sheet.PlacePart(AddRectPart(*document, 20, 80), 0, {135, 25});
+  for (TWyxNestedPart* moved : {intruder.get(), left.get(), right.get()}) moved->TranslateBy({0, 200});
+  const auto stored = JobFromXml(JobToXml(*document));
+  intruder->Erase();
+  TWyxNestResult& loaded = *TNestingJob(stored).Sheets().front();
+  loaded.GetNestedParts().back()->Erase();
+  EXPECT_EQ(DescribeCuts(loaded), DescribeCuts(sheet));
+  EXPECT_NE(DescribeCuts(sheet), plain);
 }
 
 TEST_F(SpecialCutup, AnImpossibleOneIsRefused) {
