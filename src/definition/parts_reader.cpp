@@ -13,6 +13,7 @@
 #include "platform/base/files.h"
 #include "platform/base/scope_guard.h"
 #include "platform/base/text.h"
+#include "platform/kernel/insert.h"
 
 namespace sheetnest {
 namespace {
@@ -31,6 +32,15 @@ auto LoadNamed(const std::string& file_name, const Load& load) {
     return load(bytes);
   } catch (const Exception& error) {
     throw EFileError(file_name + ": " + error.what());
+  }
+}
+
+/// A part whose insert has lost its block would leave contours uncut, and a job that holds it would not open again.
+void RefuseLostBlocks(const TWyxShapes& shapes) {
+  for (const auto& shape : shapes) {
+    const auto* insert = As<TWyxInsert>(shape);
+    if (insert && !insert->GetRefBlock())
+      throw EFileError("The block \"" + insert->GetRefBlockName() + "\" is missing");
   }
 }
 
@@ -102,12 +112,14 @@ void TNestPartsReader::LoadContent(TXmlNode node) {
   // In a document of their own the file's inserts find the file's blocks, whatever other files call theirs.
   const auto scratch = New<TCADDocument>();
   if (const TXmlNode blocks = node.FindNode(SXmlBlocks)) scratch->GetBlocks().LoadFromXmlNode(blocks);
+  for (const TWyxBlock* block : scratch->GetBlocks().Live<TWyxBlock>()) RefuseLostBlocks(block->GetShapes());
   TWyxNestPartList parts;
   for (const TXmlNode element : node.FindNode(SXMLNestParts).Elements()) {
     TWyxNestPart& part = *parts.emplace_back(New<TWyxNestOriginPart>());
     part.SetDocument(scratch.get());
     part.LoadFromXmlNode(element);
     BindInserts(part.GetShapes());
+    RefuseLostBlocks(part.GetShapes());
     part.SetDocument(nullptr);
   }
 
