@@ -164,6 +164,8 @@ TEST_F(PartFiles, ABadFileIsNamedAndAddsNothing) {
       {"late.prts", ReplaceAll(good, "</NestParts>", R"(<Part Handle="many"/></NestParts>)")},
       {"short.newprts", package.substr(0, package.size() - 30)},
       {"empty.newprts", BevelBytes("no parts")},
+      {"lost-inner.prts", ReplaceAll(good, R"(Name="Inner")", R"(Name="Other")")},
+      {"lost-outer.prts", ReplaceAll(good, R"(Name="Outer")", R"(Name="Other")")},
   };
   TNestPartsReader reader;
   for (const auto& [name, bytes] : cases) {
@@ -173,7 +175,7 @@ TEST_F(PartFiles, ABadFileIsNamedAndAddsNothing) {
   }
   reader.AddPartsToDoc(*FTarget);
   EXPECT_EQ(FTarget->GetNestParts().GetCount() + FTarget->GetBlocks().GetCount(), 0);
-  EXPECT_EQ(FFolder.Names().size(), 5U);
+  EXPECT_EQ(FFolder.Names().size(), std::size(cases) + 1);
 }
 
 TEST_F(PartFiles, RowsSetUpTheirPartsAtTheOrigin) {

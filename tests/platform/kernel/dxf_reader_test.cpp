@@ -269,6 +269,10 @@ TEST(DxfReader, TextsStandWhereTheirAlignmentPutsThem) {
   EXPECT_TRUE(box_of(DxfText({3, 4}, "ABC", "11|50|21|20|")).MinPoint().Equals({3, 4}));
   EXPECT_TRUE(box_of(R"(0|MTEXT|10|50|20|20|40|2|71|3|1|A\PBC|)").MaxPoint().Equals({50, 20}));
   EXPECT_TRUE(box_of(R"(0|MTEXT|10|50|20|20|40|2|71|1|11|0|21|1|1|A\PBC|)").MinPoint().Equals({50, 20}));
+  // Seen from below, an angle of 0 turns the text to run leftwards, its lines still going down; without an angle it
+  // runs along the drawing's X axis.
+  EXPECT_TRUE(box_of(R"(0|MTEXT|10|50|20|20|40|2|71|1|50|0|230|-1|1|A\PBC|)").MaxPoint().Equals({50, 20}));
+  EXPECT_TRUE(box_of(R"(0|MTEXT|10|50|20|20|40|2|71|1|230|-1|1|A\PBC|)").MinPoint().Equals({50, 20}));
 }
 
 TEST(DxfReader, CountsWhatItCannotRead) {

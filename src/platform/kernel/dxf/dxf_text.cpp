@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/text.h"
+#include "platform/kernel/dxf/dxf_entities.h"
 
 namespace sheetnest::dxf {
 namespace {
@@ -83,10 +84,16 @@ std::shared_ptr<TWyxShape> ReadMText(const TRecord& record, const TMatrix2D& to_
   const int place = std::clamp(record.Integer(kAttachment, 1), 1, 9) - 1;
   const int row = place / 3;
   const TAnchor anchor{(place % 3) / 2.0, 1 - row / 2.0};
-  const TPoint2D direction = record.Point(kSecondPoint);
+  // A direction lies in the drawing, while an angle is measured in the text's own plane.
+  TPoint2D direction = record.Point(kSecondPoint);
+  if (direction == Org2D) {
+    direction = record.Find(kAngle)
+                    ? PlaneOf(record).ApplyToVector(TPoint2D::FromPolar(1, DegToRad(record.Float(kAngle))))
+                    : TPoint2D{1, 0};
+  }
   TMatrix2D placement;
   placement.Scale(1, record.Float(kExtrusion + kToZ, 1) < 0 ? -1 : 1);
-  placement.Rotate(direction != Org2D ? direction.Angle() : DegToRad(record.Float(kAngle)));
+  placement.Rotate(direction.Angle());
   placement.Translate(record.Point(kPoint)).Multiply(to_model);
   return PlaceText(PlainMText(encoding.Decode(raw)), record, anchor, placement);
 }
