@@ -1,5 +1,8 @@
 #include "model/parts/nest_part.h"
 
+#include <nlohmann/json.hpp>
+
+#include "model/document/info_records.h"
 #include "model/sheet_fixture.h"
 #include "support/temp_folder.h"
 
@@ -87,6 +90,27 @@ TEST_F(NestPart, ComesBackFromItsOwnFileWithItsSettings) {
   EXPECT_NE(read.GetId(), part.GetId());
 }
 
+TEST_F(NestPart, TakesTheRecordsColourAndSettingsOfAnotherButNotItsDrawingOrCounts) {
+  TWyxNestOriginPart& source = AddTrianglePart(*document, 30, 20, 4);
+  source.SetExtraData(TJson{{"Order", "A-7"}});
+  source.SetColor(0x123456);
+  source.SetColorIndex(3);
+  source.SetPartParam({.RotCount = 8, .GapDist = 4, .MirrorNest = false});
+  part.SetExtraData(TJson{{"Order", "old"}});
+  part.CopyDataFrom(source);
+  part.CopyDataFrom(part);
+  ASSERT_NE(part.GetInfo<TJsonUserData>(), nullptr);
+  EXPECT_EQ(part.GetInfo<TJsonUserData>()->GetData(), (TJson{{"Order", "A-7"}}));
+  EXPECT_EQ(part.GetInfoList().size(), source.GetInfoList().size());
+  EXPECT_EQ(part.GetColor(), 0x123456);
+  EXPECT_EQ(part.GetColorIndex(), 3);
+  EXPECT_EQ(part.GetPartParam(), source.GetPartParam());
+  EXPECT_EQ(part.GetAmount(), 10);
+  EXPECT_NE(part.GetName(), source.GetName());
+  EXPECT_THAT(part.GetBoundBox(), IsBox(TRect2D{0, 0, 100, 50}));
+  EXPECT_THAT([&] { part.SetOrigin(&source); }, testing::ThrowsMessage<Exception>("NestPart Cannont Set Origin"));
+}
+
 TEST_F(NestPart, ReadsDefaultsAndOlderCategories) {
   EXPECT_EQ(ReadPart("<P/>")->GetPartParam(), TNsPartParam{.RotCount = 0});
   EXPECT_EQ(ReadPart(R"(<P PartCategory="77"/>)")->GetPartCategory(), pcNormal);
@@ -143,16 +167,59 @@ TEST_F(MirrorPart, ReflectsTheDrawingInOrderAndFollowsItsOrigin) {
   origin.GetShapes()[0].Erase();
   origin.SetPartCategory(pcForcePart);
   origin.SetInsertNest(true);
+  origin.SetMirrorNest(false);
   EXPECT_THAT(twin.GetShapes()[0].GetBoundBox().Center(), IsPoint(TPoint2D{60, 25}));
   EXPECT_EQ(twin.GetOriShape().front().size(), 2);
   EXPECT_EQ(twin.GetPartCategory(), pcForcePart);
   EXPECT_EQ(twin.GetPartParam(), origin.GetPartParam());
+  EXPECT_FALSE(twin.GetPartParam().MirrorNest);
   EXPECT_EQ(twin.StateCount(), origin.StateCount());
 
   sheet.SetAmount(2);
   sheet.PlacePart(twin, 0, {});
   EXPECT_EQ(origin.GetAmountUsed(), 2);
   EXPECT_EQ(twin.GetAmountAvail(), 2);
+}
+
+TEST_F(MirrorPart, CountsAndRecordsOnItsOrigin) {
+  TWyxMirrorPart& twin = part.GetMirrorPart();
+  const TGUID version = CreateGUID();
+  twin.SetAmount(5);
+  twin.SetAmount(0);
+  twin.SetAmountDone(3);
+  twin.SetMaterialID(7);
+  twin.SetVerID(version);
+  EXPECT_THAT((std::array{part.GetAmount(), part.GetAmountDone(), part.GetMaterialID()}), ElementsAre(5, 3, 7));
+  EXPECT_EQ(part.GetVerID(), version);
+
+  part.PlaceOne(9);
+  part.SetAmountDone(4);
+  part.SetMaterialID(2);
+  EXPECT_THAT((std::array{twin.GetAmountUsed(), twin.GetAmountOverused(), twin.GetAmountDone(), twin.GetMaterialID()}),
+              ElementsAre(9, 0, 4, 2));
+  twin.ReturnAll();
+  EXPECT_EQ(part.GetAmountUsed(), 0);
+
+  TWyxNestOriginPart& other = AddTrianglePart(*document, 30, 20, 6);
+  twin.SetOrigin(&other);
+  twin.UpdateGeometry();
+  EXPECT_EQ(twin.GetAmount(), 6);
+  EXPECT_EQ(twin.GetName(), other.GetName() + "Mirror");
+  EXPECT_THAT(twin.GetBoundBox(), IsBox(other.GetBoundBox()));
+  EXPECT_EQ(twin.GetShapes().GetCount(), other.GetShapes().GetCount());
+}
+
+TEST_F(MirrorPart, KeepsNoPartHandedToItWhileItsOriginKeepsThemAll) {
+  const auto origin = MakePart({MakeRect({0, 0, 10, 10})});
+  auto kept = MakePart({MakeRect({0, 0, 5, 5})});
+  auto passed = MakePart({MakeRect({0, 0, 5, 5})});
+  const std::weak_ptr<TWyxNestPart> kept_link = kept;
+  const std::weak_ptr<TWyxNestPart> passed_link = passed;
+  const TWyxNestPart* kept_part = kept.get();
+  EXPECT_EQ(origin->AddCedgePart(std::move(kept)), kept_part);
+  static_cast<void>(origin->GetMirrorPart().AddCedgePart(std::move(passed)));
+  EXPECT_TRUE(passed_link.expired());
+  EXPECT_FALSE(kept_link.expired());
 }
 
 TEST_F(MirrorPart, KeepsLabelsReadableWhereTheirReflectionsWouldLie) {
