@@ -105,6 +105,27 @@ TEST_F(NestResult, MeasuresUtilizationInFourWays) {
   EXPECT_THROW(static_cast<void>(sheet.CalcUtilizationByBox()), Exception);
 }
 
+TEST_F(NestResult, AChangedRuleForUtilizationWaitsUntilItIsWorkedOutAgain) {
+  Place(0, 0);
+  Place(100, 50);
+  TWyxNestResult& erased = *document->GetNestResults().NewPlate(plate);
+  erased.PlacePart(part, 0, {});
+  erased.PlacePart(part, 0, {100, 50});
+  for (TWyxNestResult* each : {&sheet, &erased}) EXPECT_NEAR(each->GetUtilization(), 2, 1e-9);
+  erased.Erase();
+  CADConfig().UtilizationMode = 1;
+  EXPECT_NEAR(sheet.GetUtilization(), 2, 1e-9);
+  document->GetNestResults().RefreshUtilization();
+  EXPECT_NEAR(sheet.GetUtilization(), 4, 1e-9);
+  EXPECT_NEAR(erased.GetUtilization(), 2, 1e-9);
+
+  CADConfig().UtilizationMode = 0;
+  const int state = sheet.StateCount();
+  sheet.ReCalcUtilization();
+  EXPECT_EQ(sheet.StateCount(), state + 1);
+  EXPECT_NEAR(sheet.GetUtilization(), 2, 1e-9);
+}
+
 TEST_F(NestResult, WhatItKeepsFollowsEveryEdit) {
   CADConfig().UtilizationMode = 1;
   Place(0, 0);
