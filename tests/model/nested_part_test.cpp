@@ -44,6 +44,28 @@ TEST_F(NestedPart, EveryViewOfItAgreesForAPartWithABasePoint) {
   EXPECT_THAT(info.GetAngle(), testing::AllOf(testing::Ge(0), testing::Lt(360)));
 }
 
+TEST_F(NestedPart, PutsItselfBackInTheEngineOnRequest) {
+  const auto placement = Place(100, 100);
+  const auto probe = Share(AddRectPart(*document, 1, 1));
+  const auto collides = [&](double x, double y) {
+    return document->GetNestEngine()->DetectCollisionWithNestedPartsPlate({probe, {x, y}, 0}, sheet);
+  };
+  placement->RemovePartsFromEngine();
+  placement->TransformNestedParts(TMatrix2D(), false);
+  EXPECT_THROW(placement->TransformNestedParts({.XY = 0.5}, true), Exception);
+  EXPECT_FALSE(collides(101, 101));
+  placement->TransformNestedParts(TMatrix2D(), true);
+  EXPECT_TRUE(collides(101, 101));
+  placement->TranslateBy({300, 0});
+  EXPECT_FALSE(collides(101, 101));
+  EXPECT_TRUE(collides(401, 101));
+
+  const int state = part.StateCount();
+  placement->SetGapDist(7);
+  EXPECT_EQ(part.GetPartParam().GapDist, 7);
+  EXPECT_EQ(part.StateCount(), state + 1);
+}
+
 TEST_F(NestedPart, TakesItsLabelsAlongAndRefusesAShear) {
   const auto placement = Place(100, 100);
   const auto label = New<TWyxText>("A", TPoint2D{110, 120});

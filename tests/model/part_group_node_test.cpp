@@ -31,6 +31,19 @@ TEST_F(CoedgeRelations, StaySymmetricAndAreWalkedDepthFirst) {
   EXPECT_EQ(relations.FindPartners(*sheet.PlacePart(AddDiscPart(*document, 5), 0, {}))->GetType(), kCircleGroup);
 }
 
+TEST_F(CoedgeRelations, ARemovedPairLeavesTheOtherPartnersJoined) {
+  const auto a = Place(0, 0), b = Place(0, 0), c = Place(0, 0);
+  TCoedgeRelationRecorder& relations = sheet.GetCoedgeRelation();
+  relations.AddRelation(a.get(), b.get());
+  relations.AddRelation(b.get(), c.get());
+  relations.RemoveRelation(*c, *b);
+  relations.RemoveRelation(*a, *c);
+  EXPECT_THAT(relations.GetOriCoedgeRelation(*b), ElementsAre(a));
+  EXPECT_THAT(relations.GetOriCoedgeRelation(*c), ElementsAre());
+  EXPECT_THAT(relations.GetCoedgeGroup(*a), ElementsAre(a, b));
+  EXPECT_THAT(relations.GetKeyParts(), ElementsAre(a, b, c));
+}
+
 TEST_F(CoedgeRelations, PartsSortIntoAGivenOrderOrThatOfCutting) {
   const auto a = Place(0, 0), b = Place(0, 0), c = Place(0, 0);
   JoinIntoGroup({b, a});
@@ -92,6 +105,31 @@ TEST_F(PartGroupNode, ItsPathFollowsMembersThatMoveAlike) {
   node.TranslatePaths({0, 10});
   EXPECT_THAT(PathsOf(sheet).GetBoundBox(), IsBox(TRect2D{160, 10, 210, 210}));
   EXPECT_EQ(CutLength(sheet), 550);
+}
+
+TEST_F(PartGroupNode, TurnsAndCopiesItsMembersButLeavesItsPath) {
+  SetCommonPath();
+  node.SetRotation(0.25);
+  const auto clockwise = [](const TWyxNestedPart& member) {
+    return Cast<TWyxCurve>(member.GetShapes()[0]).GetIsClockWise();
+  };
+  const bool before = clockwise(*left);
+  node.ReverseDir();
+  EXPECT_NE(clockwise(*left), before);
+  EXPECT_NE(clockwise(*right), before);
+  EXPECT_EQ(node.GetPath().GetCount(), 2);
+  EXPECT_EQ(CutLength(sheet), 550);
+
+  TWyxShapes copies;
+  copies.Add(New<TWyxLine>(TPoint2D{0, 0}, TPoint2D{1, 0}));
+  node.CopyShapesTo(copies);
+  ASSERT_EQ(copies.GetCount(), 3);
+  EXPECT_THAT(copies[1].GetBoundBox(), IsBox(left->GetBoundBox()));
+  EXPECT_THAT(copies[2].GetBoundBox(), IsBox(right->GetBoundBox()));
+  EXPECT_NE(&copies[1], left.get());
+
+  for (const auto& member : node.GetGroup()) member->RotateBy(kPi / 2, {200, 100});
+  EXPECT_NEAR(node.GetRotation(), 0.25 + kPi / 2, 1e-9);
 }
 
 TEST_F(PartGroupNode, ShapesBorrowedFromMembersMoveOnce) {
