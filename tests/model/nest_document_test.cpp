@@ -59,6 +59,14 @@ TEST_F(NestDocument, IsAsNewAfterClear) {
       AddSheet(*document).PlacePart(AddDiscPart(*document, 5), 0, {})->GetPartInfo().GetId()));
 }
 
+TEST_F(NestDocument, AResetEngineHoldsNothingAndIdsStartAgain) {
+  const auto placement = Place(0, 0);
+  ASSERT_TRUE(document->GetNestEngine()->IsPlaced(placement->GetPartInfo().GetId()));
+  document->ResetEngineAndLogId();
+  EXPECT_FALSE(document->GetNestEngine()->IsPlaced(placement->GetPartInfo().GetId()));
+  EXPECT_EQ(GetLogUID(), 1);
+}
+
 TEST_F(NestDocument, MakesPlatesFromSizesAndFromShapes) {
   TWyxNestPlates& plates = document->GetNestPlates();
   const int too_many = MaxNestPlateAmount() + 1;

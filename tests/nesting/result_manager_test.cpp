@@ -70,6 +70,20 @@ TEST_F(ResultManager, AChoiceByHandBeatsTheEnginesBestAndClosesTheList) {
   EXPECT_THAT(query->GetFinalNestResult(), testing::FieldsAre(true, first, best, cloud));
 }
 
+TEST_F(ResultManager, KeepsACopyOfTheLatestFirstSheetUntilTheRunEnds) {
+  EXPECT_EQ(manager.GetNestSnap(), nullptr);
+  Upload(60);
+  const auto latest = Upload(70);
+  const auto snap = manager.GetNestSnap();
+  ASSERT_NE(snap, nullptr);
+  EXPECT_NE(snap.get(), latest->Sheets.front().get());
+  EXPECT_EQ(snap->PartResults, latest->Sheets.front()->PartResults);
+  latest->Sheets.front()->Amount = 1;
+  EXPECT_EQ(manager.GetNestSnap()->Amount, 3);
+  manager.EndNest();
+  EXPECT_EQ(manager.GetNestSnap(), nullptr);
+}
+
 TEST_F(ResultManager, TheViewShowsTheFiveBestResultsWithTheBestLast) {
   for (const double utilization : {80, 90, 70, 85, 70, 60, 95}) Upload(utilization);
   TNestedInfo view;
