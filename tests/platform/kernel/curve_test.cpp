@@ -98,6 +98,9 @@ TEST(Countersink, TakesTheRoomOfItsRimAndCutsOnlyItsHole) {
   EXPECT_TRUE(countersink->GetBoundBox().Equals({-8, -8, 12, 12}));
   ASSERT_EQ(CutOf(*countersink).size(), 1U);
   EXPECT_NEAR(CutOf(*countersink)[0].CurveLength(), 8 * kPi, 1e-9);
+  EXPECT_FALSE(countersink->IsTrivial(19.9));
+  EXPECT_TRUE(countersink->IsTrivial(20));
+  EXPECT_TRUE(New<TWyxCountersink>(TPoint2D{1, 1})->IsTrivial(0));
 }
 
 }  // namespace
