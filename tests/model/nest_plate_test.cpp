@@ -119,6 +119,20 @@ TEST_F(NestPlate, ComesBackWithItsMarginsStockAndImage) {
   EXPECT_EQ(read.GetUUID(), uuid);
   EXPECT_EQ(read.GetImageGaugePoints(), plate.GetImageGaugePoints());
   ASSERT_NE(As<TWyxCircle>(read.GetImageShape()), nullptr);
+  TGeoGeometry drawn;
+  read.DrawImage(drawn);
+  ASSERT_EQ(drawn.Paths.size(), 1U);
+  EXPECT_THAT(drawn.Paths[0].GetBound(), IsBox(TRect2D{3, 3, 7, 7}));
+}
+
+TEST_F(NestPlate, ACloneKeepsItsOutlineAndIdentityAndDecidesItsTypeAgain) {
+  const std::string uuid = plate.GetUUID();
+  plate.SetPlateType(RemnantPlate);
+  const auto copy = CloneOf(plate);
+  EXPECT_EQ(copy->GetUUID(), uuid);
+  EXPECT_THAT(copy->GetBoundBox(), IsBox(plate.GetBoundBox()));
+  EXPECT_FALSE(copy->CheckIsRemnantPlate());
+  EXPECT_EQ(copy->GetPlateType(), StandardPlate);
 }
 
 TEST_F(NestPlate, ReadsASparseElement) {
