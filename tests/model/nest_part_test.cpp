@@ -4,6 +4,7 @@
 
 #include "model/document/info_records.h"
 #include "model/sheet_fixture.h"
+#include "platform/kernel/poly_bezier.h"
 #include "support/temp_folder.h"
 
 namespace sheetnest {
@@ -148,6 +149,26 @@ TEST_F(NestPart, CompensatesItsCutCurvesAndCutsItsOutlineLast) {
   EXPECT_TRUE(holed.OutlineHasCompensation());
   holed.ClearAllCompensations();
   EXPECT_FALSE(holed.HasCompensation());
+}
+
+TEST_F(NestPart, IsDrawnSmartlyUnlessItHoldsABezierATextOrAnInsertThatIsLive) {
+  const auto block = New<TWyxBlock>();
+  block->GetShapes().Add(MakeCircle({}, 1));
+  const std::pair<std::shared_ptr<TWyxShape>, bool> cases[] = {
+      {MakeCircle({20, 20}, 3), true},
+      {New<TWyxText>("A", TPoint2D{20, 20}), false},
+      {block->NewInsert({20, 20}, 0), false},
+      {New<TWyxPolyBezier>(TLABPolyline::FromPoints({{20, 20}, {30, 20}})), false},
+  };
+  for (const auto& [shape, smart] : cases) {
+    SCOPED_TRACE(shape->GetFilerName());
+    TWyxNestPart& holder = AddPart(*document, {MakeRect({0, 0, 50, 50}), shape});
+    EXPECT_EQ(holder.CheckIsSupportSmartDraw(), smart);
+    for (TWyxShape* live : holder.GetShapes().Live()) {
+      if (live->GetFilerName() == shape->GetFilerName()) live->Erase();
+    }
+    EXPECT_TRUE(holder.CheckIsSupportSmartDraw());
+  }
 }
 
 TEST_F(NestPart, AnInstanceTurnsAboutTheBasePointAndMovesByItsOffset) {
