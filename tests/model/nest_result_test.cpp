@@ -60,6 +60,19 @@ TEST_F(NestResult, CountsNothingWhileErased) {
   EXPECT_THAT((std::array{part.GetAmountUsed(), plate.GetAmountUsed(), other.GetAmountUsed()}), ElementsAre(6, 0, 3));
 }
 
+TEST_F(NestResult, IsEmptyWithoutALivePlacement) {
+  AddLooseLine(sheet, {0, 400}, {90, 400});
+  EXPECT_TRUE(sheet.GetIsEmpty());
+  const auto placement = Place(0, 0);
+  EXPECT_FALSE(sheet.GetIsEmpty());
+  placement->Erase();
+  EXPECT_TRUE(sheet.GetIsEmpty());
+  placement->Restore();
+  EXPECT_FALSE(sheet.GetIsEmpty());
+  sheet.GetShapes().Remove(*placement);
+  EXPECT_TRUE(sheet.GetIsEmpty());
+}
+
 TEST_F(NestResult, ADividedOneTakesItsUnusedPlateWithIt) {
   sheet.SetIsDivideResult(true);
   sheet.Erase();

@@ -79,6 +79,23 @@ TEST(LwPolyline, BridgesGapsAndHoldsAFullCircle) {
   EXPECT_NEAR(polyline->GetCurveLength(), 15 + 4 * kPi + std::hypot(10, 5), 1e-9);
 }
 
+TEST(PolyBezier, ClosesAGapOfAHairAndKeepsItsLastSegmentsKind) {
+  constexpr TPoint2D kHair{4e-7, 0};
+  const TLABSegline lines[] = {TLine2D{{0, 10}, kHair}, TBezierSegment2D{{0, 10}, {-5, 8}, {-5, 2}, kHair}};
+  for (const TLABSegline& last : lines) {
+    const auto curve = New<TWyxPolyBezier>(
+        TLABPolyline{TBezierSegment2D{Org2D, {5, 2}, {5, 8}, {10, 10}}, TLine2D{{10, 10}, {0, 10}}, last});
+    ASSERT_TRUE(curve->GetIsClosed());
+    EXPECT_TRUE(curve->CheckClosed());
+    EXPECT_EQ(curve->GetPath().EndPoint(), Org2D);
+    EXPECT_EQ(curve->GetPath().back().IsBezier(), last.IsBezier());
+  }
+  const TLABPolyline open{TLine2D{Org2D, {10, 0}}, TLine2D{{10, 0}, {10, 10}}};
+  const auto curve = New<TWyxPolyBezier>(open);
+  EXPECT_FALSE(curve->CheckClosed());
+  EXPECT_EQ(curve->GetPath().EndPoint(), (TPoint2D{10, 10}));
+}
+
 TEST(Text, ExtentFollowsTheMetricsAndThePose) {
   const auto text = New<TWyxText>("A1\n零件B", TPoint2D{100, 50}, 10.0);
   EXPECT_TRUE(text->GetBoundBox().Equals({100, 35, 126, 60}));
