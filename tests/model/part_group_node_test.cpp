@@ -132,6 +132,27 @@ TEST_F(PartGroupNode, TurnsAndCopiesItsMembersButLeavesItsPath) {
   EXPECT_NEAR(node.GetRotation(), 0.25 + kPi / 2, 1e-9);
 }
 
+TEST_F(PartGroupNode, TheBlocksItsPathPlacesAreKeptWhenUnusedOnesGo) {
+  const auto block_named = [&](const std::string& name) {
+    const auto block = New<TWyxBlock>();
+    block->SetName(name);
+    block->GetShapes().Add(MakeCircle({}, 2));
+    document->GetBlocks().Add(block);
+    return block;
+  };
+  const auto marked = block_named("Mark");
+  block_named("Unused");
+  TWyxShapes path;
+  path.Add(MakeRect({100, 100, 300, 150}));
+  path.Add(marked->NewInsert({150, 125}, 0));
+  node.SetPath(path, true);
+  sheet.Erase();
+
+  document->RemoveNonuseBlocks();
+  EXPECT_NE(document->GetBlocks().BlockByName("Mark"), nullptr);
+  EXPECT_EQ(document->GetBlocks().BlockByName("Unused"), nullptr);
+}
+
 TEST_F(PartGroupNode, ShapesBorrowedFromMembersMoveOnce) {
   static_cast<void>(node.GetPath());
   for (const auto& member : node.GetGroup()) member->TranslateBy({10, 0});
