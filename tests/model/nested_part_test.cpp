@@ -108,12 +108,22 @@ TEST_F(NestedPart, AGroupCutAsAWholeCountsThePartsOfItsMembers) {
   pair->GetShapes().Add(MakeRect({0, 0, 200, 50}));
   pair->AddOnePart(part, 2);
   document->GetNestParts().Add(pair);
-  TGsPartGroupNode& node = JoinIntoGroup({sheet.PlacePart(*pair, 0, {}), Place(300, 0)});
+  const auto single = Place(300, 0);
+  single->RotateBy(kPi, {350, 25});
+  const TNestPlacement alone = single->NestGeometricPack()->Items().at(0);
+  TGsPartGroupNode& node = JoinIntoGroup({sheet.PlacePart(*pair, 0, {}), single});
   SaveAsWholeGroup(node, {MakeRect(node.GetBoundbox())});
   EXPECT_EQ(sheet.GetPartCount(), 3);
   sheet.NestToPathEditMode();
   ASSERT_EQ(sheet.GetNestedParts().size(), 1U);
   EXPECT_NE(As<TWyxNestedGroupParts>(sheet.GetNestedParts().front()), nullptr);
+  const auto pack = sheet.GetNestedParts().front()->NestGeometricPack();
+  ASSERT_TRUE(pack);
+  ASSERT_EQ(pack->Count(), 2);
+  EXPECT_EQ(pack->Items()[0].Part.get(), pair.get());
+  EXPECT_EQ(pack->Items()[1].Part.get(), &part);
+  EXPECT_THAT(pack->Items()[1].Translation, IsPoint(alone.Translation));
+  EXPECT_NEAR(pack->Items()[1].Rotation, kPi, 1e-9);
   EXPECT_EQ(sheet.GetPartCount(), 3);
   EXPECT_EQ(part.GetAmountUsed(), 3);
 }
