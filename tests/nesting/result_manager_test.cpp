@@ -102,6 +102,23 @@ TEST_F(ResultManager, TheViewShowsTheFiveBestResultsWithTheBestLast) {
   EXPECT_EQ(std::tuple(sheet.PartAmount, sheet.PlateAmount), std::tuple(2, 3));
 }
 
+TEST_F(ResultManager, AViewEntryTakesTheSummaryOfAnotherButKeepsItsSheets) {
+  TNestedInfo view;
+  Upload(80);
+  UpdateNestedInfo(view);
+  ASSERT_EQ(view.size(), 1U);
+  TNestedResult entry;
+  entry.emplace_back().PlateName = "kept";
+  view.front().AssignTo(entry);
+  EXPECT_EQ(entry.ID, view.front().ID);
+  EXPECT_EQ(entry.ResultName, view.front().ResultName);
+  EXPECT_EQ(entry.AvgUtilization, 80);
+  EXPECT_EQ(std::tuple(entry.PartAmountTotal, entry.PartAmontUsed, entry.ResultTypes, entry.PlatesAmount),
+            std::tuple(12, 6, 1, 3));
+  ASSERT_EQ(entry.size(), 1U);
+  EXPECT_EQ(entry.front().PlateName, "kept");
+}
+
 TEST_F(ResultManager, AThumbnailHasTheProportionsOfWhatIsUsed) {
   struct TCase {
     TPoint2D Plate;
