@@ -6,6 +6,7 @@ namespace sheetnest {
 namespace {
 
 using NestedPart = TSheetFixture;
+using testing::ElementsAre;
 
 TEST_F(NestedPart, EveryViewOfItAgreesForAPartWithABasePoint) {
   part.SetBasePoint({10, 20});
@@ -64,6 +65,31 @@ TEST_F(NestedPart, PutsItselfBackInTheEngineOnRequest) {
   placement->SetGapDist(7);
   EXPECT_EQ(part.GetPartParam().GapDist, 7);
   EXPECT_EQ(part.StateCount(), state + 1);
+}
+
+TEST_F(NestedPart, TextsAndFlyScansCountAsTheirBoxesWhichAreWidenedOnlyWhenAllLinesAreAsked) {
+  const auto scanned = New<TWyxBlock>();
+  scanned->GetShapes().Add(New<TWyxLine>(TPoint2D{20, 30}, TPoint2D{40, 30}));
+  scanned->SetFlagBit(kFlyScanBit, true);
+  const auto text = New<TWyxText>("A", TPoint2D{10, 10}, 4);
+  const auto scan = scanned->NewInsert({}, 0);
+  for (const auto& shape : TWyxShapeList{text, scan}) shape->SetChannelPort(kFirstCutPort);
+  TWyxNestPart& labelled = AddPart(*document, {MakeRect({0, 0, 100, 50}), text, scan});
+  const auto placement = sheet.PlacePart(labelled, 0, {200, 100});
+  const TRect2D text_box = text->GetBoundBox().Translated({200, 100});
+  const auto loop = [](const TRect2D& box) {
+    return TVPolyline2D{box.MinPoint(), {box.XMin, box.YMax}, box.MaxPoint(), {box.XMax, box.YMin}, box.MinPoint()};
+  };
+  const auto same = [](const TVPolyline2D& expected) {
+    return testing::Pointwise(
+        testing::Truly([](const auto& pair) { return std::get<0>(pair).Equals(std::get<1>(pair), 1e-6); }), expected);
+  };
+
+  const auto all = placement->GetAllShapes(0.01);
+  EXPECT_THAT(GetBound(all.LayerLines), IsBox(TRect2D{200, 100, 300, 150}));
+  EXPECT_THAT(all.InnerLines, ElementsAre(same(loop(text_box)), same(loop({220, 130, 240, 130.1}))));
+  EXPECT_THAT(placement->GetRealInnerShapes(false, 0.01),
+              ElementsAre(same(loop(text_box)), same(loop({220, 130, 240, 130}))));
 }
 
 TEST_F(NestedPart, TakesItsLabelsAlongAndRefusesAShear) {
