@@ -22,6 +22,7 @@ TEST_F(NestedPart, EveryViewOfItAgreesForAPartWithABasePoint) {
   EXPECT_THAT(GetBound(placement->GetAllShapes(0.01).LayerLines), IsBox(expected));
   EXPECT_THAT(placement->GetInstantShape()->GetBoundBox(), IsBox(expected));
   EXPECT_THAT(info.Instance()->GetBoundBox(), IsBox(expected));
+  EXPECT_THAT(info.IdxPos(), IsPoint(placement->GetShapes()[0].GetStartPoint()));
   EXPECT_THAT(
       part.Instance(info.GetRadian(), PlacementOffsetOf(part, info.GetRadian(), info.GetEngineTrans()))->GetBoundBox(),
       IsBox(expected));
