@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "model/groups/parts_sort_list.h"
 #include "model/sheet_fixture.h"
 
@@ -83,6 +85,8 @@ class PartGroupNode : public TSheetFixture {
 
 TEST_F(PartGroupNode, ItsOutlineBridgesOnlyNarrowGaps) {
   EXPECT_NEAR(node.GetOutlineArea(), 10000, 1);
+  ASSERT_EQ(node.GetShape().size(), 1U);
+  EXPECT_NEAR(std::abs(node.GetShape().Area()), 10000, 1);
   right->TranslateBy({0.15, 0});
   EXPECT_NEAR(node.GetOutlineArea(), 10007.5, 1);
   right->TranslateBy({0.15, 0});
