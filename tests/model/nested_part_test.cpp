@@ -1,6 +1,8 @@
+#include "model/groups/parts_group.h"
 #include "model/parts/group_part.h"
 #include "model/sheet_fixture.h"
 #include "model/sheets/nested_group_parts.h"
+#include "platform/base/text.h"
 
 namespace sheetnest {
 namespace {
@@ -139,7 +141,7 @@ TEST_F(NestedPart, AGroupCutAsAWholeCountsThePartsOfItsMembers) {
   single->RotateBy(kPi, {350, 25});
   const TNestPlacement alone = single->NestGeometricPack()->Items().at(0);
   TGsPartGroupNode& node = JoinIntoGroup({sheet.PlacePart(*pair, 0, {}), single});
-  SaveAsWholeGroup(node, {MakeRect(node.GetBoundbox())});
+  const TWyxNestPartsGroup& saved = SaveAsWholeGroup(node, {MakeRect(node.GetBoundbox())});
   EXPECT_EQ(sheet.GetPartCount(), 3);
   sheet.NestToPathEditMode();
   ASSERT_EQ(sheet.GetNestedParts().size(), 1U);
@@ -151,6 +153,10 @@ TEST_F(NestedPart, AGroupCutAsAWholeCountsThePartsOfItsMembers) {
   EXPECT_EQ(pack->Items()[1].Part.get(), &part);
   EXPECT_THAT(pack->Items()[1].Translation, IsPoint(alone.Translation));
   EXPECT_NEAR(pack->Items()[1].Rotation, kPi, 1e-9);
+  const auto* whole = As<TWyxNestedGroupParts>(sheet.GetNestedParts().front());
+  EXPECT_EQ(whole->ToString(0), saved.GetPortionName());
+  EXPECT_THAT(SplitLines(whole->ToString(2)), ElementsAre(saved.GetPortionName(), testing::HasSubstr("20000")));
+  EXPECT_THAT(SplitLines(single->ToString(2)), ElementsAre(part.GetPortionName(), testing::HasSubstr("5000")));
   EXPECT_EQ(sheet.GetPartCount(), 3);
   EXPECT_EQ(part.GetAmountUsed(), 3);
 }
