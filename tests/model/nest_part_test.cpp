@@ -171,6 +171,19 @@ TEST_F(NestPart, IsDrawnSmartlyUnlessItHoldsABezierATextOrAnInsertThatIsLive) {
   }
 }
 
+TEST_F(NestPart, OneMadeOfAShapeIsNamedAfterItAndTakesIt) {
+  const auto outline = MakeRect({0, 0, 40.5, 20});
+  outline->SetDocument(document.get());
+  const auto made = TWyxNestOriginPart::CreateFromShape(outline);
+  EXPECT_EQ(made->GetName(), "LwPolyline 40.5 x 20");
+  EXPECT_EQ(made->GetDocument(), document.get());
+  ASSERT_EQ(made->GetShapes().GetCount(), 1);
+  EXPECT_EQ(&made->GetShapes()[0], outline.get());
+  EXPECT_EQ(made->GetAmount(), 1);
+  EXPECT_EQ(made->GetPartParam(), TNsPartParam());
+  EXPECT_THAT(made->GetBoundBox(), IsBox(TRect2D{0, 0, 40.5, 20}));
+}
+
 TEST_F(NestPart, AnInstanceTurnsAboutTheBasePointAndMovesByItsOffset) {
   part.SetBasePoint({10, 20});
   EXPECT_THAT(part.Instance(0, {5, 5})->GetBoundBox(), IsBox(TRect2D{5, 5, 105, 55}));
