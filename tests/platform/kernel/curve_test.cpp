@@ -105,7 +105,10 @@ TEST(Text, ExtentFollowsTheMetricsAndThePose) {
     EXPECT_TRUE(copy->GetBoundBox().Equals(pose.Matrix.Apply(text->GetBoundBox()))) << pose.Name;
     EXPECT_EQ(copy->IsMirrored(), pose.Matrix.IsMirroring());
     EXPECT_EQ(copy->GetTextHeight(), 10);
+    ASSERT_EQ(copy->GetShape().size(), 1U);
+    EXPECT_TRUE(copy->GetShape()[0].GetBound().Equals(copy->GetBoundBox(), 1e-9)) << pose.Name;
   }
+  EXPECT_EQ(text->ToString(0), "A1\n零件B");
   EXPECT_TRUE(New<TWyxText>(" \n")->IsTrivial(0));
 }
 
