@@ -130,6 +130,11 @@ TEST_F(NestedPart, TakesCopiesOfTheLiveExtraShapesOfTheKindsItHas) {
   EXPECT_EQ(Cast<TWyxText>(placement->GetLabelShapes()[0]).GetText(), "new");
   EXPECT_EQ(Cast<TWyxText>(placement->GetTextShapes()[0]).GetText(), "kept");
   EXPECT_FALSE(placement->GetExtraShapes().contains("Stickers"));
+
+  placement->GetTextShapes().Add(New<TWyxText>("gone"));
+  placement->GetTextShapes()[1].Erase();
+  EXPECT_THAT(placement->GetTextShapeList(), ElementsAre(Share(placement->GetTextShapes()[0])));
+  EXPECT_EQ(placement->GetLabelShape(), &placement->GetLabelShapes()[0]);
 }
 
 TEST_F(NestedPart, AGroupCutAsAWholeCountsThePartsOfItsMembers) {
