@@ -184,6 +184,16 @@ TEST_F(NestPart, OneMadeOfAShapeIsNamedAfterItAndTakesIt) {
   EXPECT_THAT(made->GetBoundBox(), IsBox(TRect2D{0, 0, 40.5, 20}));
 }
 
+TEST_F(NestPart, ReachesTheEngineOfItsNestDocumentOnly) {
+  EXPECT_EQ(&part.GetNestEngine(), document->GetNestEngine());
+  const auto loose = MakePart({MakeRect({0, 0, 10, 10})});
+  EXPECT_THROW(static_cast<void>(loose->GetNestEngine()), Exception);
+  const auto drawing = New<TCADDocument>();
+  loose->SetDocument(drawing.get());
+  EXPECT_THROW(static_cast<void>(loose->GetNestEngine()), Exception);
+  loose->SetDocument(nullptr);
+}
+
 TEST_F(NestPart, AnInstanceTurnsAboutTheBasePointAndMovesByItsOffset) {
   part.SetBasePoint({10, 20});
   EXPECT_THAT(part.Instance(0, {5, 5})->GetBoundBox(), IsBox(TRect2D{5, 5, 105, 55}));
