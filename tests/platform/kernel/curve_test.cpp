@@ -81,7 +81,8 @@ TEST(LwPolyline, BridgesGapsAndHoldsAFullCircle) {
 
 TEST(PolyBezier, ClosesAGapOfAHairAndKeepsItsLastSegmentsKind) {
   constexpr TPoint2D kHair{4e-7, 0};
-  const TLABSegline lines[] = {TLine2D{{0, 10}, kHair}, TBezierSegment2D{{0, 10}, {-5, 8}, {-5, 2}, kHair}};
+  const TLABSegline lines[] = {TLine2D{{0, 10}, kHair}, TBezierSegment2D{{0, 10}, {-5, 8}, {-5, 2}, kHair},
+                               TLABSegline::FromBulge({0, 10}, kHair, 0.4)};
   for (const TLABSegline& last : lines) {
     const auto curve = New<TWyxPolyBezier>(
         TLABPolyline{TBezierSegment2D{Org2D, {5, 2}, {5, 8}, {10, 10}}, TLine2D{{10, 10}, {0, 10}}, last});
@@ -89,6 +90,8 @@ TEST(PolyBezier, ClosesAGapOfAHairAndKeepsItsLastSegmentsKind) {
     EXPECT_TRUE(curve->CheckClosed());
     EXPECT_EQ(curve->GetPath().EndPoint(), Org2D);
     EXPECT_EQ(curve->GetPath().back().IsBezier(), last.IsBezier());
+    EXPECT_EQ(curve->GetPath().back().IsArc(), last.IsArc());
+    EXPECT_NEAR(curve->GetPath().back().CurveLength(), last.CurveLength(), 1e-5);
   }
   const TLABPolyline open{TLine2D{Org2D, {10, 0}}, TLine2D{{10, 0}, {10, 10}}};
   const auto curve = New<TWyxPolyBezier>(open);
