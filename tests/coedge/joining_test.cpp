@@ -5,6 +5,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::SizeIs;
+using testing::UnorderedElementsAre;
 
 constexpr TWyxLeadParam kLead{kLineLead, 5, kPi / 2};
 
@@ -170,6 +171,30 @@ TEST_F(Joining, ACallersMistakeChangesNothingAndADeletedPartStaysOut) {
   generator.Undo();
   EXPECT_THAT(CutOrder(), ElementsAre(ElementsAre(placed)));
   EXPECT_TRUE(moved->GetNode()->IsErased());
+}
+
+TEST_F(Joining, ClearedItTakesTheNextEditAndUndoesOnlyThat) {
+  const auto placed = Place(0, 0);
+  const auto moved = Place(100, 0);
+  const auto third = Place(200, 0);
+  TCoedgeNodeGenerator generator;
+  const auto join = [&](const TWyxShapeList& others, const TPlaced& part) {
+    const auto ghost = part->GetInstantShape();
+    for (const TCoedgeResult& edge : FindCoedges(others, ghost)) generator.Add(edge);
+    TShapeNestedPartDict placements;
+    placements.Add(ghost.get(), part);
+    generator.GenerateNode(placements, sheet.GetTopNode());
+  };
+  join({placed}, moved);
+  const auto first = CutOrder();
+  ASSERT_THAT(first, ElementsAre(ElementsAre(third), UnorderedElementsAre(placed, moved)));
+
+  generator.Clear();
+  join({moved}, third);
+  EXPECT_THAT(CutOrder(), ElementsAre(UnorderedElementsAre(placed, moved, third)));
+  ExpectEverythingCutOnce();
+  generator.Undo();
+  EXPECT_EQ(CutOrder(), first);
 }
 
 }  // namespace

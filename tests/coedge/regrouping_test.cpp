@@ -56,6 +56,21 @@ TEST_F(Regrouping, WhatIsLeftOfAGroupTakesItsPlaceInTheOrder) {
   EXPECT_EQ(CutOrder(), after);
 }
 
+TEST_F(Regrouping, RedoBringsBackTheNodesTakenAfterLaterEdits) {
+  const auto row = Row(4, 0);
+  TCoedgeInfluenceGenerator influence = Delete(row[1]);
+  const auto fresh = Place(-100, 0);
+  Join({fresh});
+  influence.UpdateNodeDict();
+  const auto edited = CutOrder();
+  ASSERT_THAT(edited, ElementsAre(ElementsAre(row[2], row[3]), SizeIs(2)));
+
+  influence.Undo();
+  influence.Redo();
+  EXPECT_EQ(CutOrder(), edited);
+  ExpectEverythingCutOnce();
+}
+
 TEST_F(Regrouping, APartThatLeavesAndStaysOnTheSheetIsStillCut) {
   const auto row = Row(3, 0);
   TCoedgeInfluenceGenerator influence;

@@ -42,6 +42,22 @@ TEST_F(GroupPart, DrawsOnTheStockOfItsMembers) {
   EXPECT_EQ(group.GetAmount(), 0);
 }
 
+TEST_F(GroupPart, ContainsItsMembersButNotTheirTwinsAndTellsOfWhatIsDone) {
+  TWyxNestGroupPart& group = AddGroup();
+  EXPECT_TRUE(group.IsContainPart(part));
+  EXPECT_TRUE(group.IsContainPart(triangle));
+  EXPECT_FALSE(group.IsContainPart(*triangle.DoMirror()));
+  EXPECT_FALSE(group.IsContainPart(group));
+  EXPECT_FALSE(group.IsContainPart(AddDiscPart(*document, 1)));
+
+  int reports = 0;
+  document->OnNestAmountChanged = [&](TWyxObject* changed) { reports += changed == &group; };
+  group.SetAmountDone(2);
+  EXPECT_EQ(group.GetAmountDone(), 2);
+  EXPECT_EQ(group.GetAmount(), 3);
+  EXPECT_EQ(reports, 1);
+}
+
 TEST_F(GroupPart, SharesThatStockWithMembersThatLieOnTheSheetSingly) {
   sheet.PlacePart(AddGroup(), 0, {});
   Place(500, 0);

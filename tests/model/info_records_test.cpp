@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include "model/messages.h"
 #include "platform/base/scope_guard.h"
 #include "platform/host/settings.h"
 #include "support/sample_parts.h"
@@ -56,6 +57,20 @@ TEST(InfoRecords, ComeBackWithTheirDocument) {
   EXPECT_EQ(read.GetInfo<TNestSessionInfo>()->SessionID, "id");
   EXPECT_EQ(read.GetInfo<TEditedPartDataInfo>()->Data, "first");
   EXPECT_THAT(reloaded->GetNestParts().GetInfo<TLabelParamData>()->GetData(), ElementsAre("Order", "Batch"));
+}
+
+TEST(InfoRecords, APartListRowIsNamedAfterItsFileWithTheDefaultMaterial) {
+  for (const auto& [path, name] :
+       {std::pair{"/jobs/bolt.dxf", "bolt.dxf"}, {R"(C:\jobs\nut.dxf)", "nut.dxf"}, {"washer", "washer"}, {"", ""}}) {
+    const TNestPartInfo row = TNestPartInfo::Create(path);
+    EXPECT_EQ(row.FilePath, path);
+    EXPECT_EQ(row.PartName, name);
+    EXPECT_EQ(row.Amount, 1);
+    EXPECT_EQ(row.Material, SuNestInfo1);
+    EXPECT_EQ(row.Thickness, 1);
+    EXPECT_EQ(row.Gas, "Air");
+    EXPECT_EQ(row.NestPart, nullptr);
+  }
 }
 
 TEST(InfoRecords, UserDataIsEmptyOnlyWithoutAnyValue) {

@@ -59,6 +59,17 @@ TEST_F(NestDocument, IsAsNewAfterClear) {
       AddSheet(*document).PlacePart(AddDiscPart(*document, 5), 0, {})->GetPartInfo().GetId()));
 }
 
+TEST_F(NestDocument, AResetGivesAnEmptyEngineNamedAfterTheProgramAndIdsStartAgain) {
+  const auto placement = Place(0, 0);
+  ASSERT_TRUE(document->GetNestEngine()->IsPlaced(placement->GetPartInfo().GetId()));
+  document->ResetEngineAndLogId();
+  EXPECT_FALSE(document->GetNestEngine()->IsPlaced(placement->GetPartInfo().GetId()));
+  EXPECT_EQ(GetLogUID(), 1);
+  EXPECT_THAT(
+      document->GetNestEngine()->GetIdentity(),
+      testing::MatchesRegex(AppSys().GetVersion().ToString(".") + " [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}"));
+}
+
 TEST_F(NestDocument, MakesPlatesFromSizesAndFromShapes) {
   TWyxNestPlates& plates = document->GetNestPlates();
   const int too_many = MaxNestPlateAmount() + 1;

@@ -1,6 +1,10 @@
 #include "model/parts/nest_part.h"
 
+#include <nlohmann/json.hpp>
+
+#include "model/document/info_records.h"
 #include "model/sheet_fixture.h"
+#include "platform/kernel/poly_bezier.h"
 #include "support/temp_folder.h"
 
 namespace sheetnest {
@@ -87,6 +91,27 @@ TEST_F(NestPart, ComesBackFromItsOwnFileWithItsSettings) {
   EXPECT_NE(read.GetId(), part.GetId());
 }
 
+TEST_F(NestPart, TakesTheRecordsColourAndSettingsOfAnotherButNotItsDrawingOrCounts) {
+  TWyxNestOriginPart& source = AddTrianglePart(*document, 30, 20, 4);
+  source.SetExtraData(TJson{{"Order", "A-7"}});
+  source.SetColor(0x123456);
+  source.SetColorIndex(3);
+  source.SetPartParam({.RotCount = 8, .GapDist = 4, .MirrorNest = false});
+  part.SetExtraData(TJson{{"Order", "old"}});
+  part.CopyDataFrom(source);
+  part.CopyDataFrom(part);
+  ASSERT_NE(part.GetInfo<TJsonUserData>(), nullptr);
+  EXPECT_EQ(part.GetInfo<TJsonUserData>()->GetData(), (TJson{{"Order", "A-7"}}));
+  EXPECT_EQ(part.GetInfoList().size(), source.GetInfoList().size());
+  EXPECT_EQ(part.GetColor(), 0x123456);
+  EXPECT_EQ(part.GetColorIndex(), 3);
+  EXPECT_EQ(part.GetPartParam(), source.GetPartParam());
+  EXPECT_EQ(part.GetAmount(), 10);
+  EXPECT_NE(part.GetName(), source.GetName());
+  EXPECT_THAT(part.GetBoundBox(), IsBox(TRect2D{0, 0, 100, 50}));
+  EXPECT_THAT([&] { part.SetOrigin(&source); }, testing::ThrowsMessage<Exception>("NestPart Cannont Set Origin"));
+}
+
 TEST_F(NestPart, ReadsDefaultsAndOlderCategories) {
   EXPECT_EQ(ReadPart("<P/>")->GetPartParam(), TNsPartParam{.RotCount = 0});
   EXPECT_EQ(ReadPart(R"(<P PartCategory="77"/>)")->GetPartCategory(), pcNormal);
@@ -126,6 +151,49 @@ TEST_F(NestPart, CompensatesItsCutCurvesAndCutsItsOutlineLast) {
   EXPECT_FALSE(holed.HasCompensation());
 }
 
+TEST_F(NestPart, IsDrawnSmartlyUnlessItHoldsABezierATextOrAnInsertThatIsLive) {
+  const auto block = New<TWyxBlock>();
+  block->GetShapes().Add(MakeCircle({}, 1));
+  const std::pair<std::shared_ptr<TWyxShape>, bool> cases[] = {
+      {MakeCircle({20, 20}, 3), true},
+      {New<TWyxText>("A", TPoint2D{20, 20}), false},
+      {block->NewInsert({20, 20}, 0), false},
+      {New<TWyxPolyBezier>(TLABPolyline::FromPoints({{20, 20}, {30, 20}})), false},
+  };
+  for (const auto& [shape, smart] : cases) {
+    SCOPED_TRACE(shape->GetFilerName());
+    TWyxNestPart& holder = AddPart(*document, {MakeRect({0, 0, 50, 50}), shape});
+    EXPECT_EQ(holder.CheckIsSupportSmartDraw(), smart);
+    for (TWyxShape* live : holder.GetShapes().Live()) {
+      if (live->GetFilerName() == shape->GetFilerName()) live->Erase();
+    }
+    EXPECT_TRUE(holder.CheckIsSupportSmartDraw());
+  }
+}
+
+TEST_F(NestPart, OneMadeOfAShapeIsNamedAfterItAndTakesIt) {
+  const auto outline = MakeRect({0, 0, 40.5, 20});
+  outline->SetDocument(document.get());
+  const auto made = TWyxNestOriginPart::CreateFromShape(outline);
+  EXPECT_EQ(made->GetName(), "LwPolyline 40.5 x 20");
+  EXPECT_EQ(made->GetDocument(), document.get());
+  ASSERT_EQ(made->GetShapes().GetCount(), 1);
+  EXPECT_EQ(&made->GetShapes()[0], outline.get());
+  EXPECT_EQ(made->GetAmount(), 1);
+  EXPECT_EQ(made->GetPartParam(), TNsPartParam());
+  EXPECT_THAT(made->GetBoundBox(), IsBox(TRect2D{0, 0, 40.5, 20}));
+}
+
+TEST_F(NestPart, ReachesTheEngineOfItsNestDocumentOnly) {
+  EXPECT_EQ(&part.GetNestEngine(), document->GetNestEngine());
+  const auto loose = MakePart({MakeRect({0, 0, 10, 10})});
+  EXPECT_THROW(static_cast<void>(loose->GetNestEngine()), Exception);
+  const auto drawing = New<TCADDocument>();
+  loose->SetDocument(drawing.get());
+  EXPECT_THROW(static_cast<void>(loose->GetNestEngine()), Exception);
+  loose->SetDocument(nullptr);
+}
+
 TEST_F(NestPart, AnInstanceTurnsAboutTheBasePointAndMovesByItsOffset) {
   part.SetBasePoint({10, 20});
   EXPECT_THAT(part.Instance(0, {5, 5})->GetBoundBox(), IsBox(TRect2D{5, 5, 105, 55}));
@@ -143,16 +211,59 @@ TEST_F(MirrorPart, ReflectsTheDrawingInOrderAndFollowsItsOrigin) {
   origin.GetShapes()[0].Erase();
   origin.SetPartCategory(pcForcePart);
   origin.SetInsertNest(true);
+  origin.SetMirrorNest(false);
   EXPECT_THAT(twin.GetShapes()[0].GetBoundBox().Center(), IsPoint(TPoint2D{60, 25}));
   EXPECT_EQ(twin.GetOriShape().front().size(), 2);
   EXPECT_EQ(twin.GetPartCategory(), pcForcePart);
   EXPECT_EQ(twin.GetPartParam(), origin.GetPartParam());
+  EXPECT_FALSE(twin.GetPartParam().MirrorNest);
   EXPECT_EQ(twin.StateCount(), origin.StateCount());
 
   sheet.SetAmount(2);
   sheet.PlacePart(twin, 0, {});
   EXPECT_EQ(origin.GetAmountUsed(), 2);
   EXPECT_EQ(twin.GetAmountAvail(), 2);
+}
+
+TEST_F(MirrorPart, CountsAndRecordsOnItsOrigin) {
+  TWyxMirrorPart& twin = part.GetMirrorPart();
+  const TGUID version = CreateGUID();
+  twin.SetAmount(5);
+  twin.SetAmount(0);
+  twin.SetAmountDone(3);
+  twin.SetMaterialID(7);
+  twin.SetVerID(version);
+  EXPECT_THAT((std::array{part.GetAmount(), part.GetAmountDone(), part.GetMaterialID()}), ElementsAre(5, 3, 7));
+  EXPECT_EQ(part.GetVerID(), version);
+
+  part.PlaceOne(9);
+  part.SetAmountDone(4);
+  part.SetMaterialID(2);
+  EXPECT_THAT((std::array{twin.GetAmountUsed(), twin.GetAmountOverused(), twin.GetAmountDone(), twin.GetMaterialID()}),
+              ElementsAre(9, 0, 4, 2));
+  twin.ReturnAll();
+  EXPECT_EQ(part.GetAmountUsed(), 0);
+
+  TWyxNestOriginPart& other = AddTrianglePart(*document, 30, 20, 6);
+  twin.SetOrigin(&other);
+  twin.UpdateGeometry();
+  EXPECT_EQ(twin.GetAmount(), 6);
+  EXPECT_EQ(twin.GetName(), other.GetName() + "Mirror");
+  EXPECT_THAT(twin.GetBoundBox(), IsBox(other.GetBoundBox()));
+  EXPECT_EQ(twin.GetShapes().GetCount(), other.GetShapes().GetCount());
+}
+
+TEST_F(MirrorPart, KeepsNoPartHandedToItWhileItsOriginKeepsThemAll) {
+  const auto origin = MakePart({MakeRect({0, 0, 10, 10})});
+  auto kept = MakePart({MakeRect({0, 0, 5, 5})});
+  auto passed = MakePart({MakeRect({0, 0, 5, 5})});
+  const std::weak_ptr<TWyxNestPart> kept_link = kept;
+  const std::weak_ptr<TWyxNestPart> passed_link = passed;
+  const TWyxNestPart* kept_part = kept.get();
+  EXPECT_EQ(origin->AddCedgePart(std::move(kept)), kept_part);
+  static_cast<void>(origin->GetMirrorPart().AddCedgePart(std::move(passed)));
+  EXPECT_TRUE(passed_link.expired());
+  EXPECT_FALSE(kept_link.expired());
 }
 
 TEST_F(MirrorPart, KeepsLabelsReadableWhereTheirReflectionsWouldLie) {

@@ -21,6 +21,16 @@ TEST_F(NestPlate, OnlyOneUprightRectangleIsAStandardPlate) {
   EXPECT_EQ(PlateOf({turned})->GetPlateType(), RemnantPlate);
   EXPECT_EQ(PlateOf({MakeCircle({}, 9)})->GetPlateType(), RemnantPlate);
   EXPECT_EQ(PlateOf({MakeRect({0, 0, 100, 50}), MakeCircle({20, 20}, 9)})->GetPlateType(), RemnantPlate);
+
+  const auto undecided = PlateOf({MakeRect({5, 5, 100, 50})});
+  EXPECT_TRUE(undecided->CheckIsStandardPlate());
+  undecided->SetPlateType(RemnantPlate);
+  EXPECT_FALSE(undecided->CheckIsStandardPlate());
+  EXPECT_FALSE(PlateOf({MakeRect({5, 5, 100, 5})})->CheckIsStandardPlate());
+  EXPECT_FALSE(PlateOf({turned})->CheckIsStandardPlate());
+  const auto decided = PlateOf({MakeRect({5, 5, 100, 5})});
+  decided->SetPlateType(StandardPlate);
+  EXPECT_TRUE(decided->CheckIsStandardPlate());
 }
 
 TEST_F(NestPlate, AreasFollowItsShapes) {
@@ -51,10 +61,33 @@ TEST_F(NestPlate, AChangeOfMarginReachesItsShapesAndItsSheets) {
   EXPECT_TRUE(plate.GetMarginShapes().IsEmpty());
 }
 
+TEST_F(NestPlate, TakesAWholeMarginRecord) {
+  TNsPlateParam param;
+  param.DiffGapDist = true;
+  param.LGapDist = 1;
+  param.RGapDist = 2;
+  param.BGapDist = 3;
+  param.TGapDist = 4;
+  param.AlterSize = -1;
+  const int state = sheet.StateCount();
+  plate.SetPlateParam(param);
+  EXPECT_EQ(plate.GetPlateParam(), param);
+  EXPECT_EQ(sheet.StateCount(), state + 1);
+  EXPECT_THAT(plate.GetMarginShapes().GetBoundBox(), IsBox(TRect2D{1, 3, 998, 496}));
+
+  plate.SetMargin(TPlateGapRec{.DiffGapDist = false, .GapDist = 6});
+  EXPECT_THAT(plate.GetMarginShapes().GetBoundBox(), IsBox(TRect2D{6, 6, 994, 494}));
+  EXPECT_EQ(plate.GetPlateParam().LGapDist, 1);
+  plate.SetMargin(TPlateGapRec{true, 6, 10, 0, 0, 0});
+  EXPECT_THAT(plate.GetMarginShapes().GetBoundBox(), IsBox(TRect2D{10, 0, 1000, 500}));
+  EXPECT_EQ(plate.GetPlateParam().AlterSize, -1);
+}
+
 TEST_F(NestPlate, ARemnantHasOneMarginWhichAlsoGrowsItsHoles) {
   TWyxNestPlate& remnant = AddRemnantPlate(*document, {MakeRect({0, 0, 200, 100}), MakeCircle({50, 50}, 10)}, 1, 3);
   EXPECT_THROW(remnant.SetMargin(1, 2, 3, 4), Exception);
   EXPECT_THROW(remnant.SetPlateGap(1, 2, 3, 4), Exception);
+  EXPECT_THROW(remnant.SetMargin(TPlateGapRec{.DiffGapDist = true}), Exception);
   ASSERT_EQ(remnant.GetMarginShapes().GetCount(), 2);
   EXPECT_THAT(remnant.GetMarginShapes()[0].GetBoundBox(), IsBox(TRect2D{3, 3, 197, 97}));
   EXPECT_THAT(remnant.GetMarginShapes()[1].GetBoundBox(), IsBox(TRect2D{37, 37, 63, 63}));
@@ -86,6 +119,20 @@ TEST_F(NestPlate, ComesBackWithItsMarginsStockAndImage) {
   EXPECT_EQ(read.GetUUID(), uuid);
   EXPECT_EQ(read.GetImageGaugePoints(), plate.GetImageGaugePoints());
   ASSERT_NE(As<TWyxCircle>(read.GetImageShape()), nullptr);
+  TGeoGeometry drawn;
+  read.DrawImage(drawn);
+  ASSERT_EQ(drawn.Paths.size(), 1U);
+  EXPECT_THAT(drawn.Paths[0].GetBound(), IsBox(TRect2D{3, 3, 7, 7}));
+}
+
+TEST_F(NestPlate, ACloneKeepsItsOutlineAndIdentityAndDecidesItsTypeAgain) {
+  const std::string uuid = plate.GetUUID();
+  plate.SetPlateType(RemnantPlate);
+  const auto copy = CloneOf(plate);
+  EXPECT_EQ(copy->GetUUID(), uuid);
+  EXPECT_THAT(copy->GetBoundBox(), IsBox(plate.GetBoundBox()));
+  EXPECT_FALSE(copy->CheckIsRemnantPlate());
+  EXPECT_EQ(copy->GetPlateType(), StandardPlate);
 }
 
 TEST_F(NestPlate, ReadsASparseElement) {

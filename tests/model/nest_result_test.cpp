@@ -60,6 +60,19 @@ TEST_F(NestResult, CountsNothingWhileErased) {
   EXPECT_THAT((std::array{part.GetAmountUsed(), plate.GetAmountUsed(), other.GetAmountUsed()}), ElementsAre(6, 0, 3));
 }
 
+TEST_F(NestResult, IsEmptyWithoutALivePlacement) {
+  AddLooseLine(sheet, {0, 400}, {90, 400});
+  EXPECT_TRUE(sheet.GetIsEmpty());
+  const auto placement = Place(0, 0);
+  EXPECT_FALSE(sheet.GetIsEmpty());
+  placement->Erase();
+  EXPECT_TRUE(sheet.GetIsEmpty());
+  placement->Restore();
+  EXPECT_FALSE(sheet.GetIsEmpty());
+  sheet.GetShapes().Remove(*placement);
+  EXPECT_TRUE(sheet.GetIsEmpty());
+}
+
 TEST_F(NestResult, ADividedOneTakesItsUnusedPlateWithIt) {
   sheet.SetIsDivideResult(true);
   sheet.Erase();
@@ -103,6 +116,27 @@ TEST_F(NestResult, MeasuresUtilizationInFourWays) {
   EXPECT_EQ(sheet.CalcUtilizationByBox(), 100);
   remnants->Left = 0;
   EXPECT_THROW(static_cast<void>(sheet.CalcUtilizationByBox()), Exception);
+}
+
+TEST_F(NestResult, AChangedRuleForUtilizationWaitsUntilItIsWorkedOutAgain) {
+  Place(0, 0);
+  Place(100, 50);
+  TWyxNestResult& erased = *document->GetNestResults().NewPlate(plate);
+  erased.PlacePart(part, 0, {});
+  erased.PlacePart(part, 0, {100, 50});
+  for (TWyxNestResult* each : {&sheet, &erased}) EXPECT_NEAR(each->GetUtilization(), 2, 1e-9);
+  erased.Erase();
+  CADConfig().UtilizationMode = 1;
+  EXPECT_NEAR(sheet.GetUtilization(), 2, 1e-9);
+  document->GetNestResults().RefreshUtilization();
+  EXPECT_NEAR(sheet.GetUtilization(), 4, 1e-9);
+  EXPECT_NEAR(erased.GetUtilization(), 2, 1e-9);
+
+  CADConfig().UtilizationMode = 0;
+  const int state = sheet.StateCount();
+  sheet.ReCalcUtilization();
+  EXPECT_EQ(sheet.StateCount(), state + 1);
+  EXPECT_NEAR(sheet.GetUtilization(), 2, 1e-9);
 }
 
 TEST_F(NestResult, WhatItKeepsFollowsEveryEdit) {

@@ -1,11 +1,14 @@
+#include "model/groups/parts_group.h"
 #include "model/parts/group_part.h"
 #include "model/sheet_fixture.h"
 #include "model/sheets/nested_group_parts.h"
+#include "platform/base/text.h"
 
 namespace sheetnest {
 namespace {
 
 using NestedPart = TSheetFixture;
+using testing::ElementsAre;
 
 TEST_F(NestedPart, EveryViewOfItAgreesForAPartWithABasePoint) {
   part.SetBasePoint({10, 20});
@@ -21,6 +24,7 @@ TEST_F(NestedPart, EveryViewOfItAgreesForAPartWithABasePoint) {
   EXPECT_THAT(GetBound(placement->GetAllShapes(0.01).LayerLines), IsBox(expected));
   EXPECT_THAT(placement->GetInstantShape()->GetBoundBox(), IsBox(expected));
   EXPECT_THAT(info.Instance()->GetBoundBox(), IsBox(expected));
+  EXPECT_THAT(info.IdxPos(), IsPoint(placement->GetShapes()[0].GetStartPoint()));
   EXPECT_THAT(
       part.Instance(info.GetRadian(), PlacementOffsetOf(part, info.GetRadian(), info.GetEngineTrans()))->GetBoundBox(),
       IsBox(expected));
@@ -42,6 +46,53 @@ TEST_F(NestedPart, EveryViewOfItAgreesForAPartWithABasePoint) {
 
   placement->SetPlacement({}, 1e300);
   EXPECT_THAT(info.GetAngle(), testing::AllOf(testing::Ge(0), testing::Lt(360)));
+}
+
+TEST_F(NestedPart, PutsItselfBackInTheEngineOnRequest) {
+  const auto placement = Place(100, 100);
+  const auto probe = Share(AddRectPart(*document, 1, 1));
+  const auto collides = [&](double x, double y) {
+    return document->GetNestEngine()->DetectCollisionWithNestedPartsPlate({probe, {x, y}, 0}, sheet);
+  };
+  placement->RemovePartsFromEngine();
+  placement->TransformNestedParts(TMatrix2D(), false);
+  EXPECT_THROW(placement->TransformNestedParts({.XY = 0.5}, true), Exception);
+  EXPECT_FALSE(collides(101, 101));
+  placement->TransformNestedParts(TMatrix2D(), true);
+  EXPECT_TRUE(collides(101, 101));
+  placement->TranslateBy({300, 0});
+  EXPECT_FALSE(collides(101, 101));
+  EXPECT_TRUE(collides(401, 101));
+
+  const int state = part.StateCount();
+  placement->SetGapDist(7);
+  EXPECT_EQ(part.GetPartParam().GapDist, 7);
+  EXPECT_EQ(part.StateCount(), state + 1);
+}
+
+TEST_F(NestedPart, TextsAndFlyScansCountAsTheirBoxesWhichAreWidenedOnlyWhenAllLinesAreAsked) {
+  const auto scanned = New<TWyxBlock>();
+  scanned->GetShapes().Add(New<TWyxLine>(TPoint2D{20, 30}, TPoint2D{40, 30}));
+  scanned->SetFlagBit(kFlyScanBit, true);
+  const auto text = New<TWyxText>("A", TPoint2D{10, 10}, 4);
+  const auto scan = scanned->NewInsert({}, 0);
+  for (const auto& shape : TWyxShapeList{text, scan}) shape->SetChannelPort(kFirstCutPort);
+  TWyxNestPart& labelled = AddPart(*document, {MakeRect({0, 0, 100, 50}), text, scan});
+  const auto placement = sheet.PlacePart(labelled, 0, {200, 100});
+  const TRect2D text_box = text->GetBoundBox().Translated({200, 100});
+  const auto loop = [](const TRect2D& box) {
+    return TVPolyline2D{box.MinPoint(), {box.XMin, box.YMax}, box.MaxPoint(), {box.XMax, box.YMin}, box.MinPoint()};
+  };
+  const auto same = [](const TVPolyline2D& expected) {
+    return testing::Pointwise(
+        testing::Truly([](const auto& pair) { return std::get<0>(pair).Equals(std::get<1>(pair), 1e-6); }), expected);
+  };
+
+  const auto all = placement->GetAllShapes(0.01);
+  EXPECT_THAT(GetBound(all.LayerLines), IsBox(TRect2D{200, 100, 300, 150}));
+  EXPECT_THAT(all.InnerLines, ElementsAre(same(loop(text_box)), same(loop({220, 130, 240, 130.1}))));
+  EXPECT_THAT(placement->GetRealInnerShapes(false, 0.01),
+              ElementsAre(same(loop(text_box)), same(loop({220, 130, 240, 130}))));
 }
 
 TEST_F(NestedPart, TakesItsLabelsAlongAndRefusesAShear) {
@@ -79,6 +130,11 @@ TEST_F(NestedPart, TakesCopiesOfTheLiveExtraShapesOfTheKindsItHas) {
   EXPECT_EQ(Cast<TWyxText>(placement->GetLabelShapes()[0]).GetText(), "new");
   EXPECT_EQ(Cast<TWyxText>(placement->GetTextShapes()[0]).GetText(), "kept");
   EXPECT_FALSE(placement->GetExtraShapes().contains("Stickers"));
+
+  placement->GetTextShapes().Add(New<TWyxText>("gone"));
+  placement->GetTextShapes()[1].Erase();
+  EXPECT_THAT(placement->GetTextShapeList(), ElementsAre(Share(placement->GetTextShapes()[0])));
+  EXPECT_EQ(placement->GetLabelShape(), &placement->GetLabelShapes()[0]);
 }
 
 TEST_F(NestedPart, AGroupCutAsAWholeCountsThePartsOfItsMembers) {
@@ -86,12 +142,26 @@ TEST_F(NestedPart, AGroupCutAsAWholeCountsThePartsOfItsMembers) {
   pair->GetShapes().Add(MakeRect({0, 0, 200, 50}));
   pair->AddOnePart(part, 2);
   document->GetNestParts().Add(pair);
-  TGsPartGroupNode& node = JoinIntoGroup({sheet.PlacePart(*pair, 0, {}), Place(300, 0)});
-  SaveAsWholeGroup(node, {MakeRect(node.GetBoundbox())});
+  const auto single = Place(300, 0);
+  single->RotateBy(kPi, {350, 25});
+  const TNestPlacement alone = single->NestGeometricPack()->Items().at(0);
+  TGsPartGroupNode& node = JoinIntoGroup({sheet.PlacePart(*pair, 0, {}), single});
+  const TWyxNestPartsGroup& saved = SaveAsWholeGroup(node, {MakeRect(node.GetBoundbox())});
   EXPECT_EQ(sheet.GetPartCount(), 3);
   sheet.NestToPathEditMode();
   ASSERT_EQ(sheet.GetNestedParts().size(), 1U);
   EXPECT_NE(As<TWyxNestedGroupParts>(sheet.GetNestedParts().front()), nullptr);
+  const auto pack = sheet.GetNestedParts().front()->NestGeometricPack();
+  ASSERT_TRUE(pack);
+  ASSERT_EQ(pack->Count(), 2);
+  EXPECT_EQ(pack->Items()[0].Part.get(), pair.get());
+  EXPECT_EQ(pack->Items()[1].Part.get(), &part);
+  EXPECT_THAT(pack->Items()[1].Translation, IsPoint(alone.Translation));
+  EXPECT_NEAR(pack->Items()[1].Rotation, kPi, 1e-9);
+  const auto* whole = As<TWyxNestedGroupParts>(sheet.GetNestedParts().front());
+  EXPECT_EQ(whole->ToString(0), saved.GetPortionName());
+  EXPECT_THAT(SplitLines(whole->ToString(2)), ElementsAre(saved.GetPortionName(), testing::HasSubstr("20000")));
+  EXPECT_THAT(SplitLines(single->ToString(2)), ElementsAre(part.GetPortionName(), testing::HasSubstr("5000")));
   EXPECT_EQ(sheet.GetPartCount(), 3);
   EXPECT_EQ(part.GetAmountUsed(), 3);
 }

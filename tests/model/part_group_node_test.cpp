@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "model/groups/parts_sort_list.h"
 #include "model/sheet_fixture.h"
 
@@ -29,6 +31,19 @@ TEST_F(CoedgeRelations, StaySymmetricAndAreWalkedDepthFirst) {
 
   EXPECT_EQ(relations.FindPartners(*a)->GetType(), 0);
   EXPECT_EQ(relations.FindPartners(*sheet.PlacePart(AddDiscPart(*document, 5), 0, {}))->GetType(), kCircleGroup);
+}
+
+TEST_F(CoedgeRelations, ARemovedPairLeavesTheOtherPartnersJoined) {
+  const auto a = Place(0, 0), b = Place(0, 0), c = Place(0, 0);
+  TCoedgeRelationRecorder& relations = sheet.GetCoedgeRelation();
+  relations.AddRelation(a.get(), b.get());
+  relations.AddRelation(b.get(), c.get());
+  relations.RemoveRelation(*c, *b);
+  relations.RemoveRelation(*a, *c);
+  EXPECT_THAT(relations.GetOriCoedgeRelation(*b), ElementsAre(a));
+  EXPECT_THAT(relations.GetOriCoedgeRelation(*c), ElementsAre());
+  EXPECT_THAT(relations.GetCoedgeGroup(*a), ElementsAre(a, b));
+  EXPECT_THAT(relations.GetKeyParts(), ElementsAre(a, b, c));
 }
 
 TEST_F(CoedgeRelations, PartsSortIntoAGivenOrderOrThatOfCutting) {
@@ -70,6 +85,8 @@ class PartGroupNode : public TSheetFixture {
 
 TEST_F(PartGroupNode, ItsOutlineBridgesOnlyNarrowGaps) {
   EXPECT_NEAR(node.GetOutlineArea(), 10000, 1);
+  ASSERT_EQ(node.GetShape().size(), 1U);
+  EXPECT_NEAR(std::abs(node.GetShape().Area()), 10000, 1);
   right->TranslateBy({0.15, 0});
   EXPECT_NEAR(node.GetOutlineArea(), 10007.5, 1);
   right->TranslateBy({0.15, 0});
@@ -92,6 +109,52 @@ TEST_F(PartGroupNode, ItsPathFollowsMembersThatMoveAlike) {
   node.TranslatePaths({0, 10});
   EXPECT_THAT(PathsOf(sheet).GetBoundBox(), IsBox(TRect2D{160, 10, 210, 210}));
   EXPECT_EQ(CutLength(sheet), 550);
+}
+
+TEST_F(PartGroupNode, TurnsAndCopiesItsMembersButLeavesItsPath) {
+  SetCommonPath();
+  node.SetRotation(0.25);
+  const auto clockwise = [](const TWyxNestedPart& member) {
+    return Cast<TWyxCurve>(member.GetShapes()[0]).GetIsClockWise();
+  };
+  const bool before = clockwise(*left);
+  node.ReverseDir();
+  EXPECT_NE(clockwise(*left), before);
+  EXPECT_NE(clockwise(*right), before);
+  EXPECT_EQ(node.GetPath().GetCount(), 2);
+  EXPECT_EQ(CutLength(sheet), 550);
+
+  TWyxShapes copies;
+  copies.Add(New<TWyxLine>(TPoint2D{0, 0}, TPoint2D{1, 0}));
+  node.CopyShapesTo(copies);
+  ASSERT_EQ(copies.GetCount(), 3);
+  EXPECT_THAT(copies[1].GetBoundBox(), IsBox(left->GetBoundBox()));
+  EXPECT_THAT(copies[2].GetBoundBox(), IsBox(right->GetBoundBox()));
+  EXPECT_NE(&copies[1], left.get());
+
+  for (const auto& member : node.GetGroup()) member->RotateBy(kPi / 2, {200, 100});
+  EXPECT_NEAR(node.GetRotation(), 0.25 + kPi / 2, 1e-9);
+}
+
+TEST_F(PartGroupNode, TheBlocksItsPathPlacesAreKeptWhenUnusedOnesGo) {
+  const auto block_named = [&](const std::string& name) {
+    const auto block = New<TWyxBlock>();
+    block->SetName(name);
+    block->GetShapes().Add(MakeCircle({}, 2));
+    document->GetBlocks().Add(block);
+    return block;
+  };
+  const auto marked = block_named("Mark");
+  block_named("Unused");
+  TWyxShapes path;
+  path.Add(MakeRect({100, 100, 300, 150}));
+  path.Add(marked->NewInsert({150, 125}, 0));
+  node.SetPath(path, true);
+  sheet.Erase();
+
+  document->RemoveNonuseBlocks();
+  EXPECT_NE(document->GetBlocks().BlockByName("Mark"), nullptr);
+  EXPECT_EQ(document->GetBlocks().BlockByName("Unused"), nullptr);
 }
 
 TEST_F(PartGroupNode, ShapesBorrowedFromMembersMoveOnce) {

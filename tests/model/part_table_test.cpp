@@ -42,6 +42,18 @@ TEST_F(PartTable, NamesUnnamedPartsByTheDateOrThroughTheHost) {
   EXPECT_EQ(Add("").GetName(), "Host");
 }
 
+TEST_F(PartTable, CountsTheSelectedPartsThatAreLiveAndShown) {
+  std::vector<TWyxNestPart*> parts;
+  for (const char* name : {"A", "B", "C", "D"}) parts.push_back(&Add(name));
+  for (TWyxNestPart* part : parts) part->SetSelected(true);
+  parts[1]->Erase();
+  parts[2]->SetHidePart(true);
+  EXPECT_EQ(table.GetCountSelected(), 2);
+  parts[3]->SetSelected(false);
+  EXPECT_EQ(table.GetCountSelected(), 1);
+  EXPECT_FALSE(parts[2]->GetSelected());
+}
+
 TEST_F(PartTable, GivesNeighboursDifferentColours) {
   std::vector<int> colors;
   for (int i = 0; i < 12; ++i) colors.push_back(Add("P").GetColorIndex());

@@ -234,6 +234,19 @@ TEST(PartViews, TheEngineShapeFollowsTheAccuracyWithoutEroding) {
   EXPECT_EQ(disc->GetShape(), fine);
 }
 
+TEST(PartViews, ATurnOfTheEngineShapeLastsUntilTheDrawingChanges) {
+  const TScopeExit restore([former = GetBoostSampleAcc()] { SetBoostSampleAcc(former); });
+  SetBoostSampleAcc(0);
+  const auto part = MakePart({MakeRect({0, 0, 100, 50})});
+  part->Rotate(kPi / 2);
+  EXPECT_THAT(part->GetShape().GetBound(), IsBox(TRect2D{-50, 0, 0, 100}));
+  SetBoostSampleAcc(1);
+  EXPECT_THAT(part->GetShape().GetBound(), IsBox(TRect2D{-50, 0, 0, 100}));
+  EXPECT_THAT(part->GetAccuratePolygons().GetBound(), IsBox(TRect2D{0, 0, 100, 50}));
+  part->GetShapes().Transform(TMatrix2D().Scale(2, 1));
+  EXPECT_THAT(part->GetShape().GetBound(), IsBox(TRect2D{0, 0, 200, 50}));
+}
+
 TEST(PartViews, APocketBehindASlitBecomesAHoleOfTheEngineShape) {
   const auto part = MakePart({MakeLoop({{0, 0},
                                         {100, 0},

@@ -82,6 +82,10 @@ TEST_F(SavedGroup, CountsAPartAndItsTwinAsOne) {
   arrangement.push_back(sheet.PlacePart(triangle, 0, {400, 100}));
   TWyxNestPartsGroup& group = Save();
   EXPECT_THAT(group.GetNestPartInfo(), ElementsAre(testing::Pair(&part, 2), testing::Pair(&triangle, 2)));
+  EXPECT_EQ(group.GetNestPartCount(triangle), 2);
+  EXPECT_EQ(group.GetNestPartCount(triangle.GetMirrorPart()), 2);
+  EXPECT_EQ(group.GetNestPartCount(part), 2);
+  EXPECT_EQ(group.GetNestPartCount(AddDiscPart(*document, 1)), 0);
   EXPECT_EQ(group.GetAmountAvail(), 1);
   EXPECT_THAT(SplitLines(group.ToString(0)), ElementsAre(testing::HasSubstr("Rect"), testing::HasSubstr("Triangle")));
 

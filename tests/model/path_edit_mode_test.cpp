@@ -9,6 +9,7 @@
 #include "model/sheet_fixture.h"
 #include "model/sheets/nested_group_parts.h"
 #include "platform/base/text.h"
+#include "platform/host/settings.h"
 
 namespace sheetnest {
 namespace {
@@ -273,6 +274,49 @@ TEST_F(PathEditMode, TakesItsPathFromTheGenerator) {
   EXPECT_THAT(node.GetConstPath().GetBoundBox(), IsBox(TRect2D{4, 4, 6, 6}));
   EXPECT_THAT(node.GetFitPrecisionShapes().GetBoundBox(), IsBox(TRect2D{8, 8, 10, 10}));
   EXPECT_TRUE(node.GetDoneFitPrecision());
+}
+
+TEST_F(PathEditMode, AsksForTheSavedStyleWithTheEdgeFirstAtLeastTwoMarginsOffThePlate) {
+  struct TGenerator : INestGroupPathGenerator {
+    void GenerateCoedgePathDefault(const TWyxNestedGroup&, TWyxShapes&) override {}
+    std::uint8_t GenerateCoedgePath(const TNestGroupPathGeneratorRec& request) override {
+      Request = request;
+      return 0;
+    }
+    TNestGroupPathGeneratorRec Request;
+  };
+  DialogSettings().Clear();
+  const TScopeExit forget([] { DialogSettings().Clear(); });
+  const TSettingsSection saved = DialogSettings().GetDialogSettings("CoedgePath");
+  for (const char* key : {"Single.EdgeFirst", "Single.MainAfter", "Single.ReverseOrder", "Single.DropLeads"}) {
+    saved.WriteBool(key, true);
+  }
+  saved.WriteFloat("Single.OvercutLength", 3);
+  plate.SetMargin(5);
+  sheet.NestToPathEditMode();
+  const auto generator = std::make_shared<TGenerator>();
+  const TScopedService<INestGroupPathGenerator> service(generator);
+  const auto asked = [&] {
+    sheet.GeneratePathByPathEdit(NodeOf(sheet));
+    return generator->Request.Param;
+  };
+
+  const TCoedgeParam param = asked();
+  EXPECT_EQ(generator->Request.PathType, ctSingleMainAfter);
+  EXPECT_TRUE(param.EdgeFirst && param.UseHomePoint && param.Sort.SpreadHeat);
+  EXPECT_FALSE(param.ReverseOrder || param.DropLeads || param.Sort.AlongRows);
+  EXPECT_EQ(param.OvercutLength, 0);
+  EXPECT_EQ(param.EdgeFirstDistance, 20);
+  EXPECT_EQ(param.PlateOutline, sheet.GetShape()->front());
+
+  CADConfig().Coedge.SetDouble("EdgeFirstDis", 4);
+  EXPECT_EQ(asked().EdgeFirstDistance, 10);
+  plate.SetMargin(1, 2, 3, 8);
+  EXPECT_EQ(asked().EdgeFirstDistance, 16);
+  CADConfig().Coedge.SetDouble("EdgeFirstDis", 30);
+  CADConfig().RotateSortDirection = true;
+  EXPECT_EQ(asked().EdgeFirstDistance, 30);
+  EXPECT_TRUE(asked().Sort.AlongRows);
 }
 
 using PathEditOrder = TSheetFixture;

@@ -1,8 +1,10 @@
 #include <array>
 #include <random>
+#include <tuple>
 
 #include "model/paths/nest_insert.h"
 #include "model/sheet_fixture.h"
+#include "platform/geometry/point_xml.h"
 #include "platform/kernel/lw_polyline.h"
 
 namespace sheetnest {
@@ -50,6 +52,16 @@ TEST_F(SheetExport, WrapsPartsGroupsAndTheCutupsAtEitherEnd) {
   EXPECT_EQ(insert.FNestedPartRotation, 0.5);
   EXPECT_TRUE(insert.FIsMirrorPart);
   EXPECT_THAT(insert.GetBoundBox(), IsBox(mirrored->GetBoundBox()));
+  const auto copy = CloneOf(insert);
+  EXPECT_EQ(std::tuple(copy->FNestedPartHandle, copy->FNestedPartRotation, copy->FIsMirrorPart),
+            std::tuple(part.GetHandle(), 0.5, true));
+  const TXmlDocument xml("Insert");
+  copy->SaveToXmlNode(xml.Root());
+  const TXmlNode saved = xml.Root().FindNode("NestedPart").FindNode("NestedParts");
+  EXPECT_EQ(saved.ReadInteger("RefNestPartHandle"), part.GetHandle());
+  EXPECT_THAT(TXmlNodeHelper::ReadPoint2D(saved.FindNode("ExtraData"), "PartTrans"), IsPoint(TPoint2D{300, 200}));
+  EXPECT_TRUE(saved.FindNode("ExtraData").ReadBool("IsMirrorPart"));
+  EXPECT_EQ(saved.FindNode("ExtraData").ReadFloat("PartRotation"), 0.5);
 
   group.SetSelected(true);
   TWyxShapes selected;

@@ -267,6 +267,14 @@ TEST_F(CloudClientThreads, NoOtherHostSeesTheSessionCode) {
   for (const auto& request : other.Requests()) EXPECT_FALSE(request.has_header("SessionCode"));
 }
 
+TEST_F(CloudClientThreads, NoMessageShownToTheUserHoldsTheSessionCode) {
+  std::vector<std::string> shown;
+  AppSys().SetMsgHandler([&shown](const std::string& text, int) { shown.push_back(text); });
+  const TScopeExit forget([] { AppSys().SetMsgHandler(nullptr); });
+  Client->ShowMsg("session " + kSessionCode + " expired");
+  EXPECT_THAT(shown, ElementsAre("session *** expired"));
+}
+
 TEST_F(CloudClientThreads, StopFromAnotherThreadWaitsForTheResultsSoFar) {
   On(kPoll, {Progress(false, {Result("a")})});
   std::jthread job([this] { EXPECT_THAT(RunJob(), SizeIs(1)); });

@@ -54,6 +54,20 @@ TEST(RunParams, DefaultKeepsTheHomeCorner) {
   EXPECT_EQ(param.HomeRef, 7);
 }
 
+TEST(RunParams, APlateEntryNamesASheetOrAPlateNeverBoth) {
+  const auto document = New<TCADNestDocument>();
+  TWyxNestResult& sheet = AddSheet(*document);
+  TCADNestPlate entry;
+  EXPECT_EQ(entry.GetNestPlateType(), TCADNestPlate::TType::None);
+  entry.Define(sheet);
+  EXPECT_EQ(entry.GetNestPlateType(), TCADNestPlate::TType::Result);
+  entry.Define(*sheet.GetPlate());
+  EXPECT_EQ(entry.GetNestPlateType(), TCADNestPlate::TType::Plate);
+  EXPECT_EQ(entry.NestResult, nullptr);
+  entry.Define(sheet);
+  EXPECT_EQ(entry.NestPlate, nullptr);
+}
+
 TEST(RunParams, TheFirstRecordOfAnObjectIsUpdatedAndTheLastRemoved) {
   const auto document = New<TCADNestDocument>();
   TWyxNestPart& part = AddRectPart(*document, 10, 10, 4);

@@ -70,6 +70,20 @@ TEST_F(ResultManager, AChoiceByHandBeatsTheEnginesBestAndClosesTheList) {
   EXPECT_THAT(query->GetFinalNestResult(), testing::FieldsAre(true, first, best, cloud));
 }
 
+TEST_F(ResultManager, KeepsACopyOfTheLatestFirstSheetUntilTheRunEnds) {
+  EXPECT_EQ(manager.GetNestSnap(), nullptr);
+  Upload(60);
+  const auto latest = Upload(70);
+  const auto snap = manager.GetNestSnap();
+  ASSERT_NE(snap, nullptr);
+  EXPECT_NE(snap.get(), latest->Sheets.front().get());
+  EXPECT_EQ(snap->PartResults, latest->Sheets.front()->PartResults);
+  latest->Sheets.front()->Amount = 1;
+  EXPECT_EQ(manager.GetNestSnap()->Amount, 3);
+  manager.EndNest();
+  EXPECT_EQ(manager.GetNestSnap(), nullptr);
+}
+
 TEST_F(ResultManager, TheViewShowsTheFiveBestResultsWithTheBestLast) {
   for (const double utilization : {80, 90, 70, 85, 70, 60, 95}) Upload(utilization);
   TNestedInfo view;
@@ -86,6 +100,23 @@ TEST_F(ResultManager, TheViewShowsTheFiveBestResultsWithTheBestLast) {
   EXPECT_EQ(sheet.PlateName, SPlate + "1");
   EXPECT_NEAR(sheet.Utilization, 25, 1e-6);
   EXPECT_EQ(std::tuple(sheet.PartAmount, sheet.PlateAmount), std::tuple(2, 3));
+}
+
+TEST_F(ResultManager, AViewEntryTakesTheSummaryOfAnotherButKeepsItsSheets) {
+  TNestedInfo view;
+  Upload(80);
+  UpdateNestedInfo(view);
+  ASSERT_EQ(view.size(), 1U);
+  TNestedResult entry;
+  entry.emplace_back().PlateName = "kept";
+  view.front().AssignTo(entry);
+  EXPECT_EQ(entry.ID, view.front().ID);
+  EXPECT_EQ(entry.ResultName, view.front().ResultName);
+  EXPECT_EQ(entry.AvgUtilization, 80);
+  EXPECT_EQ(std::tuple(entry.PartAmountTotal, entry.PartAmontUsed, entry.ResultTypes, entry.PlatesAmount),
+            std::tuple(12, 6, 1, 3));
+  ASSERT_EQ(entry.size(), 1U);
+  EXPECT_EQ(entry.front().PlateName, "kept");
 }
 
 TEST_F(ResultManager, AThumbnailHasTheProportionsOfWhatIsUsed) {

@@ -34,6 +34,21 @@ TEST(Xml, EveryTextReadsBackExactlyAndSavesToTheSameBytes) {
   }
 }
 
+TEST(Xml, NodesStayValidWhenTheirDocumentMoves) {
+  auto first = TXmlDocument::Parse(R"(<Job><Part Name="a"/></Job>)");
+  const TXmlNode part = first.Root().FindNode("Part");
+  TXmlDocument moved(std::move(first));
+  EXPECT_EQ(part.ReadString("Name"), "a");
+
+  TXmlDocument target("Other");
+  target.Root().NodeNew("Plate");
+  target = std::move(moved);
+  part.WriteString("Name", "b");
+  EXPECT_EQ(target.Root().Name(), "Job");
+  EXPECT_EQ(target.Root().FindNode("Part").ReadString("Name"), "b");
+  EXPECT_FALSE(target.Root().FindNode("Plate"));
+}
+
 TEST(Xml, EveryFiniteNumberReadsBackBitForBit) {
   using TLimits = std::numeric_limits<double>;
   std::vector<double> values = {0.0, -0.0, 0.1 + 0.2, TLimits::max(), TLimits::min(), TLimits::denorm_min()};

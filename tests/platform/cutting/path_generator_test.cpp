@@ -256,6 +256,21 @@ TEST(PathGenerator, SidesThatLieALittleApartAreOneEdge) {
   for (const TType& type : kTypes) EXPECT_NEAR(LengthOf(PathOf(parts, {}, type.Factory)), 550, 0.02) << type.Name;
 }
 
+TEST(PathGenerator, ADiscInAHoleOfItsSizeIsCutOnce) {
+  const TWyxShapeList parts{Part({New<TWyxCircle>(TPoint2D{50, 50}, 20.0), Rect({0, 0, 100, 100})}),
+                            Part({New<TWyxCircle>(TPoint2D{50, 50}, 20.0)})};
+  for (const TType& type : kTypes) {
+    if (!type.TakesArcs) continue;
+    SCOPED_TRACE(type.Name);
+    const auto generator = type.Factory({});
+    for (const auto& part : parts) generator->AddSrcShape(part);
+    generator->AddCircleResult({.Stretch = TCoedgeCircleResult{{{50, 50}, 20}}});
+    const TWyxShapeList path = generator->Generate()->GetShapes().Items();
+    EXPECT_EQ(generator->Check(), kCheckPassed);
+    EXPECT_NEAR(LengthOf(path), 400 + 40 * kPi, 1e-6);
+  }
+}
+
 TEST(PathGenerator, LeadsAndRingsStayInTheScrap) {
   for (const int kind : {kLineLead, kArcLead}) {
     const auto outline = Rect({0, 0, 100, 50});

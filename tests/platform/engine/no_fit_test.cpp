@@ -33,6 +33,22 @@ TEST(Outline, CoversTheTrueContoursAndTheirGapAtAnyDetail) {
   }
 }
 
+TEST(Outline, KeepsTheLargestHolesWhenThereAreMany) {
+  TLABHPolygon plate{Rect(1300, 60)};
+  double x = 5;
+  for (int side = 2; side <= 41; ++side) {
+    plate.push_back(Rect(side, side, {x, 5}));
+    x += side + 5;
+  }
+  std::vector<double> holes;
+  for (const TVPolyline2D& loop : Cover({plate}, 0, 1000)) {
+    if (loop.IsClockwise()) holes.push_back(RoundTo(loop.AreaAbs(), 6));
+  }
+  ASSERT_EQ(holes.size(), 32U);
+  EXPECT_EQ(*std::ranges::min_element(holes), 10 * 10);
+  EXPECT_EQ(*std::ranges::max_element(holes), 41 * 41);
+}
+
 // Whole-number shapes at whole-number offsets touch along edges and at corners all the time.
 TEST(NoFitPolygon, AgreesWithGeosOnOverlapAndLeadsOutOfIt) {
   TRandom random(3);

@@ -79,6 +79,26 @@ TEST(LwPolyline, BridgesGapsAndHoldsAFullCircle) {
   EXPECT_NEAR(polyline->GetCurveLength(), 15 + 4 * kPi + std::hypot(10, 5), 1e-9);
 }
 
+TEST(PolyBezier, ClosesAGapOfAHairAndKeepsItsLastSegmentsKind) {
+  constexpr TPoint2D kHair{4e-7, 0};
+  const TLABSegline lines[] = {TLine2D{{0, 10}, kHair}, TBezierSegment2D{{0, 10}, {-5, 8}, {-5, 2}, kHair},
+                               TLABSegline::FromBulge({0, 10}, kHair, 0.4)};
+  for (const TLABSegline& last : lines) {
+    const auto curve = New<TWyxPolyBezier>(
+        TLABPolyline{TBezierSegment2D{Org2D, {5, 2}, {5, 8}, {10, 10}}, TLine2D{{10, 10}, {0, 10}}, last});
+    ASSERT_TRUE(curve->GetIsClosed());
+    EXPECT_TRUE(curve->CheckClosed());
+    EXPECT_EQ(curve->GetPath().EndPoint(), Org2D);
+    EXPECT_EQ(curve->GetPath().back().IsBezier(), last.IsBezier());
+    EXPECT_EQ(curve->GetPath().back().IsArc(), last.IsArc());
+    EXPECT_NEAR(curve->GetPath().back().CurveLength(), last.CurveLength(), 1e-5);
+  }
+  const TLABPolyline open{TLine2D{Org2D, {10, 0}}, TLine2D{{10, 0}, {10, 10}}};
+  const auto curve = New<TWyxPolyBezier>(open);
+  EXPECT_FALSE(curve->CheckClosed());
+  EXPECT_EQ(curve->GetPath().EndPoint(), (TPoint2D{10, 10}));
+}
+
 TEST(Text, ExtentFollowsTheMetricsAndThePose) {
   const auto text = New<TWyxText>("A1\n零件B", TPoint2D{100, 50}, 10.0);
   EXPECT_TRUE(text->GetBoundBox().Equals({100, 35, 126, 60}));
@@ -88,7 +108,10 @@ TEST(Text, ExtentFollowsTheMetricsAndThePose) {
     EXPECT_TRUE(copy->GetBoundBox().Equals(pose.Matrix.Apply(text->GetBoundBox()))) << pose.Name;
     EXPECT_EQ(copy->IsMirrored(), pose.Matrix.IsMirroring());
     EXPECT_EQ(copy->GetTextHeight(), 10);
+    ASSERT_EQ(copy->GetShape().size(), 1U);
+    EXPECT_TRUE(copy->GetShape()[0].GetBound().Equals(copy->GetBoundBox(), 1e-9)) << pose.Name;
   }
+  EXPECT_EQ(text->ToString(0), "A1\n零件B");
   EXPECT_TRUE(New<TWyxText>(" \n")->IsTrivial(0));
 }
 
@@ -98,6 +121,9 @@ TEST(Countersink, TakesTheRoomOfItsRimAndCutsOnlyItsHole) {
   EXPECT_TRUE(countersink->GetBoundBox().Equals({-8, -8, 12, 12}));
   ASSERT_EQ(CutOf(*countersink).size(), 1U);
   EXPECT_NEAR(CutOf(*countersink)[0].CurveLength(), 8 * kPi, 1e-9);
+  EXPECT_FALSE(countersink->IsTrivial(19.9));
+  EXPECT_TRUE(countersink->IsTrivial(20));
+  EXPECT_TRUE(New<TWyxCountersink>(TPoint2D{1, 1})->IsTrivial(0));
 }
 
 }  // namespace

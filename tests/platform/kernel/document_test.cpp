@@ -189,6 +189,15 @@ TEST(Document, KeepsOnlyTheBlocksThatAreReachedAlsoThroughCopiedInserts) {
   ExpectSameStrokes(DocumentFrom(XmlOf(*target))->GetActiveModel(), target->GetActiveModel());
 }
 
+TEST(Document, ACopyOfATaskHasItsAmountAndItsShapes) {
+  const auto source = DocumentWithEverything();
+  const auto& task = Cast<TWyxTask>(source->GetTasks().GetItem(0));
+  const auto copy = CloneOf(task);
+  EXPECT_EQ(copy->GetAmount(), 3);
+  EXPECT_EQ(copy->GetShapes().GetCount(), task.GetShapes().GetCount());
+  EXPECT_TRUE(copy->GetBoundBox().Equals(task.GetBoundBox(), 1e-6));
+}
+
 TEST(Document, KeepsTheTextGroupsOfTwoListsApart) {
   const auto document = New<TCADDocument>();
   TWyxShapes lists[2];

@@ -1,7 +1,11 @@
+#include <cmath>
+
 #include <gmock/gmock.h>
 
 #include "document_fixtures.h"
+#include "platform/kernel/point_shape.h"
 #include "platform/kernel/sorter.h"
+#include "platform/kernel/text_shape.h"
 
 namespace sheetnest {
 namespace {
@@ -94,6 +98,32 @@ TEST(Insert, ItsBoxIsTightAndItsCopiesFollowEveryMap) {
     EXPECT_FALSE(lazy->HasOwnTechnology());
     EXPECT_EQ(edited->GetShapes()[0].GetChannelPort(), 2);
   }
+}
+
+TEST(Insert, ItsPolygonIsTheOutlineThenTheOtherContoursPlaced) {
+  const auto block = HoledBlock();
+  const auto insert = block->NewInsert({200, 100}, kPi / 2);
+  const TVHPolygon polygon = insert->GetShape();
+  ASSERT_EQ(polygon.size(), 3U);
+  EXPECT_TRUE(polygon[0].GetBound().Equals({150, 100, 200, 200}, 0.01));
+  EXPECT_TRUE(polygon[1].GetBound().Equals({170, 115, 180, 125}, 0.01));
+  EXPECT_TRUE(polygon[2].GetBound().Equals({165, 150, 185, 170}, 0.01));
+  block->GetShapes()[0].Erase();
+  EXPECT_EQ(insert->GetShape().size(), 2U);
+}
+
+TEST(Insert, TheNearestCurveIsNeverAShapeWithoutOne) {
+  const auto block = New<TWyxBlock>();
+  block->GetShapes().Add(New<TWyxText>("A", TPoint2D{0, 0}, 4));
+  block->GetShapes().Add(New<TWyxPoint>(TPoint2D{1, 1}));
+  const auto circle = New<TWyxCircle>(TPoint2D{50, 0}, 5.0);
+  block->GetShapes().Add(circle);
+  const auto insert = block->NewInsert({}, 0);
+  const TNearestCurve nearest = insert->GetNearestCurve({1, 1});
+  ASSERT_NE(nearest.Curve, nullptr);
+  EXPECT_TRUE(nearest.Curve->GetBoundBox().Equals(circle->GetBoundBox(), 0.01));
+  EXPECT_NEAR(nearest.Distance, std::hypot(49, 1) - 5, 1e-6);
+  EXPECT_EQ(New<TWyxText>("A", TPoint2D{0, 0}, 4)->GetNearestCurve({0, 0}).Curve, nullptr);
 }
 
 TEST(Insert, OwnTechnologyIsSavedAndLastsUntilTheBlockReallyChanges) {

@@ -98,6 +98,33 @@ TEST_F(ShapeList, TheExportFollowsTheNodes) {
   EXPECT_EQ(shapes.SequenceSave(), shapes.Items());
 }
 
+TEST_F(ShapeList, AShapesNodeAnswersAsTheShapeDoes) {
+  const auto circle = New<TWyxCircle>(TPoint2D{50, 0}, 5.0);
+  shapes.Add(circle);
+  TGsNode& node = *circle->GetNode();
+  EXPECT_TRUE(node.GetIsClosed());
+  EXPECT_FALSE(shapes[0].GetNode()->GetIsClosed());
+  EXPECT_TRUE(node.GetBoundbox().Equals(circle->GetBoundBox()));
+  EXPECT_NEAR(node.GetOutlineArea(), 25 * kPi, 0.01);
+  EXPECT_EQ(node.GetShape(), circle->GetShape());
+  const TNearestCurve nearest = node.GetNearestCurve({60, 0});
+  EXPECT_EQ(nearest.Curve, circle.get());
+  EXPECT_NEAR(nearest.Distance, 5, 1e-9);
+  ASSERT_EQ(node.GetDrawIndexPoss().size(), 1U);
+  EXPECT_TRUE(node.GetDrawIndexPoss()[0].Equals(circle->GetStartPoint()));
+
+  const bool clockwise = circle->GetIsClockWise();
+  node.ReverseDir();
+  EXPECT_NE(circle->GetIsClockWise(), clockwise);
+  node.SetSelected(true);
+  EXPECT_TRUE(circle->GetSelected());
+  TWyxShapes copies;
+  node.CopyShapesTo(copies);
+  ASSERT_EQ(copies.GetCount(), 1);
+  EXPECT_NE(&copies[0], circle.get());
+  EXPECT_TRUE(copies[0].GetBoundBox().Equals(circle->GetBoundBox()));
+}
+
 TEST_F(ShapeList, AGroupCutsItsMembersInPlaceOfTheirOwnNodes) {
   const auto bundle = Bundle({2, 0});
   const auto latecomer = Numbered(5);
