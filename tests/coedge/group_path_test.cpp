@@ -4,6 +4,7 @@
 #include "model/messages.h"
 #include "model/paths/path_edit_node.h"
 #include "platform/kernel/lw_polyline.h"
+#include "support/cut_strokes.h"
 
 namespace sheetnest {
 namespace {
@@ -18,13 +19,7 @@ class GroupPath : public TEditingFixture {
     return parts;
   }
 
-  [[nodiscard]] double PathLength() const {
-    TGeoGeometry geometry;
-    for (const auto& shape : path) shape->Draw(geometry, true);
-    double length = 0;
-    for (const TLABPolyline& stroke : geometry.Paths) length += stroke.CurveLength();
-    return length;
-  }
+  [[nodiscard]] double PathLength() const { return LengthOf(path.Items()); }
 
   /// Expects the path to run once along all contours of the parts, which share that length, and nowhere else.
   void ExpectCutOnceAlong(const TWyxShapeList& parts, double shared, bool shares_arcs = false) const {
@@ -40,16 +35,9 @@ class GroupPath : public TEditingFixture {
     }
   }
 
-  static TLABPolylineList StrokesOf(const TWyxShapeList& shapes) {
-    TGeoGeometry geometry;
-    for (const auto& shape : shapes) shape->Draw(geometry, true);
-    return geometry.Paths;
-  }
-
   static TGeosShape LinesOf(const TLABPolylineList& strokes) {
-    TVPolyline2DList lines;
-    for (const TLABPolyline& stroke : strokes) lines.push_back(stroke.Sample(0.01));
-    return TGeosShape::Lines(lines);
+    constexpr double kSampling = 0.01;
+    return sheetnest::LinesOf(strokes, kSampling);
   }
 
   TCoedgeGenerator generator;
@@ -93,24 +81,18 @@ TEST_F(GroupPath, EveryTypeCutsEachContourAndEachStretchThatTheCollectorsFindOnc
   TWyxShapeList triangles = rows(lower, 3, 2, 0, 300);
   std::ranges::copy(rows(upper, 3, 2, 0, 300), std::back_inserter(triangles));
   // The shared length of each layout, worked out by hand.
-  const struct {
-    const char* Name;
-    TWyxShapeList Parts;
-    double Shared;
-    bool HasSlants = false;
-    bool HasArcs = false;
-  } layouts[] = {{"grid", rows(rect, 4, 2, 0), 6 * 50 + 4 * 100},
-                 {"staggered", rows(rect, 3, 3, 30, 150), 6 * 50 + 2 * 270},
-                 {"triangles", triangles, 4 * 50 + 3 * 100 + 6 * std::hypot(100, 50), true},
-                 {"shared arcs", rows(link, 3, 1, 0, 400), 2 * (10 + 20 * kPi), false, true},
-                 {"kerf", rows(kerfed_part, 3, 2, 0), 4 * 50 + 3 * 100}};
+  const TSharedEdgeLayout layouts[] = {{"grid", rows(rect, 4, 2, 0), 6 * 50 + 4 * 100},
+                                       {"staggered", rows(rect, 3, 3, 30, 150), 6 * 50 + 2 * 270},
+                                       {"triangles", triangles, 4 * 50 + 3 * 100 + 6 * std::hypot(100, 50), true},
+                                       {"shared arcs", rows(link, 3, 1, 0, 400), 2 * (10 + 20 * kPi), false, true},
+                                       {"kerf", rows(kerfed_part, 3, 2, 0), 4 * 50 + 3 * 100}};
   for (const auto& layout : layouts) {
     for (const TCoedgePathType type :
          {ctUnicursal, ctSingle, ctCType, ctSingleMainAfter, ctLadder, ctOneLine, ctWave}) {
       SCOPED_TRACE(testing::Message() << layout.Name << ", type " << type);
       const bool suits = (type != ctLadder || !layout.HasSlants) && (type < ctLadder || !layout.HasArcs);
       EXPECT_EQ(generator.GenerateCoedgePath(layout.Parts, type, {}, path), suits ? kPathDone : kPathUnsuited);
-      ExpectCutOnceAlong(layout.Parts, layout.Shared, layout.HasArcs);
+      ExpectCutOnceAlong(layout.Parts, layout.SharedLength, layout.HasArcs);
     }
   }
 }

@@ -12,7 +12,7 @@
 #include "platform/kernel/lw_polyline.h"
 #include "platform/kernel/simple_curves.h"
 #include "platform/kernel/text_shape.h"
-#include "support/geos_oracle.h"
+#include "support/cut_strokes.h"
 
 namespace sheetnest {
 namespace {
@@ -62,23 +62,7 @@ TWyxShapeList Grid(int columns, int rows, const TWyxShapeList& shapes = {Rect({0
   return parts;
 }
 
-TLABPolylineList StrokesOf(const TWyxShapeList& shapes) {
-  TGeoGeometry geometry;
-  for (const auto& shape : shapes) shape->Draw(geometry, true);
-  return geometry.Paths;
-}
-
-TGeosShape LinesOf(const TLABPolylineList& paths) {
-  TVPolyline2DList lines;
-  for (const TLABPolyline& path : paths) lines.push_back(path.Sample(kSampling));
-  return TGeosShape::Lines(lines);
-}
-
-double LengthOf(const TWyxShapeList& shapes) {
-  double length = 0;
-  for (const TLABPolyline& stroke : StrokesOf(shapes)) length += stroke.CurveLength();
-  return length;
-}
+TGeosShape LinesOf(const TLABPolylineList& strokes) { return LinesOf(strokes, kSampling); }
 
 /// Hands over the shapes, and what any two of them share.
 void Feed(TCoedgePathGenerator& generator, const TWyxShapeList& shapes) {
@@ -132,22 +116,14 @@ void ExpectNothingCutLoose(const TWyxShapeList& path) {
   }
 }
 
-struct TLayout {
-  const char* Name;
-  TWyxShapeList Parts;
-  double SharedLength;
-  bool HasSlants = false;
-  bool HasArcs = false;
-};
-
 /// Rectangles, squares and ells, turned by quarters, each dropped at a column until it rests on the others, so that
 /// they share parts of their sides.
-TLayout RandomLayout(const char* name, std::uint32_t seed) {
+TSharedEdgeLayout RandomLayout(const char* name, std::uint32_t seed) {
   const TVPolyline2D kinds[] = {{{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}},
                                 {{0, 0}, {100, 0}, {100, 25}, {25, 25}, {25, 75}, {0, 75}, {0, 0}},
                                 {{0, 0}, {50, 0}, {50, 50}, {0, 50}, {0, 0}}};
   std::mt19937 random(seed);
-  TLayout layout{.Name = name};
+  TSharedEdgeLayout layout{.Name = name};
   std::vector<TGeosShape> outlines;
   for (int i = 0; i < 16; ++i) {
     TVPolyline2D outline = kinds[random() % std::size(kinds)];
@@ -172,7 +148,7 @@ TLayout RandomLayout(const char* name, std::uint32_t seed) {
   return layout;
 }
 
-std::vector<TLayout> Layouts() {
+std::vector<TSharedEdgeLayout> Layouts() {
   const auto kerfed = Rect({0.25, 0.25, 99.75, 49.75});
   kerfed->SetToolCompensation(0.25, 0, kCompensateOutwards);
   const auto rounded = Rect({2, 2, 98, 48});
@@ -215,7 +191,7 @@ TEST(PathGenerator, EveryTypeCutsEveryStretchOnceAndNothingInALoosePiece) {
   TCoedgeParam busy;
   busy.MainAfter = busy.UseOvercut = busy.Sort.SpreadHeat = busy.Sort.AlongRows = true;
   busy.OvercutLength = 3;
-  for (TLayout& layout : Layouts()) {
+  for (TSharedEdgeLayout& layout : Layouts()) {
     for (const TCoedgeParam& param : {TCoedgeParam{}, busy}) {
       for (const TType& type : kTypes) {
         SCOPED_TRACE(testing::Message() << layout.Name << ", " << type.Name << ", " << param.MainAfter);
