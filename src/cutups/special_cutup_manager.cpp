@@ -204,7 +204,15 @@ void TSpecialCutupManager::SetInPathEdit(bool in_path_edit) {
 
 void TSpecialCutupManager::SaveToXmlNode(TXmlNode node) const {
   for (const auto& path : FCutupPathList) {
-    if (path->IsSaved()) path->SaveToXmlNode(node.NodeNew(path->ClassName()));
+    if (!path->IsSaved()) continue;
+    // A file binds it to the parts of nest mode, which path-edit mode keeps unchanged; the reader binds it to their
+    // copies again, and to no copy that has gone meanwhile.
+    const std::array bound{path->GetEnds()[0].Position.FPart, path->GetEnds()[1].Position.FPart};
+    const TScopeExit rebind([&path, &bound] {
+      for (int end = 0; end < 2; ++end) path->SetNestPart(bound[end].Get(), end == 0);
+    });
+    for (int end = 0; end < 2; ++end) path->SetNestPart(path->NestModePart(end), end == 0);
+    path->SaveToXmlNode(node.NodeNew(path->ClassName()));
   }
 }
 

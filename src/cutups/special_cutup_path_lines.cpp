@@ -18,6 +18,11 @@ TWyxLine* TSpecialCutupPath::SheetLineAt(int end) const {
   return FSpecialCutupParam.LineType == ltOneCutLine ? nullptr : line;
 }
 
+bool TSpecialCutupPath::IsLineDropped(int end) const {
+  const TWyxLine* line = SheetLineAt(end);
+  return line && FLinesShown && line->IsErased() && !FEditCutupShapes[end];
+}
+
 void TSpecialCutupPath::SetLineAt(int end, const TLine2D& line) {
   if (!SheetLineAt(end)) FEnds[end].Position.FPath = New<TWyxLine>(line);
   auto& curve = Cast<TWyxLine>(FEnds[end].Position.FPath);

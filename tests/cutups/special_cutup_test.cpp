@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "cutups/contour_splice.h"
 #include "cutups/cutup_contour.h"
 #include "cutups/cutup_generator.h"
@@ -229,6 +231,60 @@ TEST_P(SpecialCutupKind, SurvivesSavingAndTheSwitchOfModes) {
     EXPECT_EQ(DescribeCuts(SheetOf(*job)), cuts);
     EXPECT_THAT(SheetOf(*job).GetSpecialCutupManager().GetAllPathsWithErased(), SizeIs(1));
   }
+}
+
+TEST_P(SpecialCutupKind, OutlivesAnEditOfTheCopyOfItsPart) {
+  const std::vector<std::pair<const char*, std::function<void(TWyxNestResult&, TWyxNestedPart&)>>> edits{
+      {"erased", [](TWyxNestResult&, TWyxNestedPart& copy) { copy.Erase(); }},
+      {"removed", [](TWyxNestResult& on, TWyxNestedPart& copy) { on.GetShapes().Remove(copy); }},
+      {"moved", [](TWyxNestResult&, TWyxNestedPart& copy) { copy.TranslateBy({0, 200}); }},
+      {"turned", [](TWyxNestResult&, TWyxNestedPart& copy) { copy.RotateBy(kPi / 2, {500, 300}); }},
+  };
+  for (const auto& [what, edit] : edits) {
+    const auto job = JobFromXml(JobToXml(*document));
+    TWyxNestResult& edited = SheetOf(*job);
+    edited.NestToPathEditMode();
+    edit(edited, *edited.GetNestedParts().front());
+    const auto reopened = JobFromXml(JobToXml(*job));
+    EXPECT_THAT(DescribeCuts(SheetOf(*reopened)), UnorderedElementsAreArray(DescribeCuts(edited))) << what;
+    edited.PathEditToNestMode();
+    SheetOf(*reopened).PathEditToNestMode();
+    EXPECT_EQ(DescribeCuts(edited), cuts) << what;
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), cuts) << what;
+  }
+}
+
+TEST_P(SpecialCutupKind, ComesBackWhenItsPartIsMovedBackAfterReopening) {
+  for (const TPoint2D away : {TPoint2D{0, 200}, TPoint2D{-25, 0}, TPoint2D{500, 300}}) {
+    left->TranslateBy(away);
+    const auto reopened = JobFromXml(JobToXml(*document));
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
+    left->TranslateBy(-away);
+    SheetOf(*reopened).GetNestedParts().front()->TranslateBy(-away);
+    EXPECT_EQ(DescribeCuts(sheet), cuts);
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), cuts) << "lost in saving";
+  }
+}
+
+/// The kinds whose line to the plate is a shape of the sheet, which a user may erase by itself.
+using SpecialCutupLine = SpecialCutupKind;
+
+INSTANTIATE_TEST_SUITE_P(, SpecialCutupLine, testing::Values(kCircleToPlate, kKinds[4]),
+                         [](const auto& run) { return run.param.Name; });
+
+TEST_P(SpecialCutupLine, StaysErasedInTheFileWhenItIsErasedByItself) {
+  TWyxShape& line = *path->GetEndPosPath().FPath;
+  ASSERT_TRUE(sheet.GetShapes().Contains(line));
+  line.Erase();
+  const std::vector<std::string> erased = DescribeCuts(sheet);
+  ASSERT_NE(erased, cuts);
+  auto job = JobFromXml(JobToXml(*document));
+  EXPECT_EQ(DescribeCuts(SheetOf(*job)), erased);
+  SheetOf(*job).NestToPathEditMode();
+  job = JobFromXml(JobToXml(*job));
+  EXPECT_THAT(DescribeCuts(SheetOf(*job)), UnorderedElementsAreArray(erased));
+  SheetOf(*job).PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*job)), erased);
 }
 
 TEST_P(SpecialCutupKind, IsErasedAndRestoredInEitherMode) {
