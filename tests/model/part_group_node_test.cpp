@@ -190,6 +190,24 @@ TEST_F(PartGroupNode, IsErasedWhileAMemberIsAndNeverCutsOneThatIsGone) {
   EXPECT_EQ(CutLength(sheet), 557);
 }
 
+TEST_F(PartGroupNode, FindingTheNearestCurveLeavesThePathToFollowItsMembers) {
+  // One loop around the group, cut with the technology of the first member's contour.
+  struct TGenerator : INestGroupPathGenerator {
+    void GenerateCoedgePathDefault(const TWyxNestedGroup& group, TWyxShapes& path) override {
+      const auto loop = MakeRect(group.GetBoundBox());
+      loop->SetChannelPort(group.front()->GetShapes()[0].GetChannelPort());
+      path.Add(loop);
+    }
+    std::uint8_t GenerateCoedgePath(const TNestGroupPathGeneratorRec&) override { return 0; }
+  };
+  const TScopedService<INestGroupPathGenerator> service(std::make_shared<TGenerator>());
+  const auto port_cut = [&] { return PathsOf(sheet).Live<TWyxCurve>().front()->GetChannelPort(); };
+  ASSERT_NE(port_cut(), 2);
+  ASSERT_NE(node.GetNearestCurve({150, 97}).Curve, nullptr);
+  left->GetShapes()[0].SetChannelPort(2);
+  EXPECT_EQ(port_cut(), 2);
+}
+
 TEST_F(PartGroupNode, OneMadeOffASheetJoinsItWithItsMembers) {
   const TWyxNestedGroup members({part.Instance(0, {0, 300}), part.Instance(0, {100, 300})});
   const auto made = TGsPartGroupNode::CreateGroup(members);

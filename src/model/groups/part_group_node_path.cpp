@@ -239,7 +239,8 @@ TPoint2D TGsPartGroupNode::GetPathEnd() const {
 
 TNearestCurve TGsPartGroupNode::GetNearestCurve(TPoint2D point) {
   TNearestCurve nearest;
-  for (TWyxCurve* curve : GetPath().Live<TWyxCurve>()) {
+  // Only looks, so the path still follows its members as one that nobody has edited.
+  for (TWyxCurve* curve : GetConstPath().Live<TWyxCurve>()) {
     if (curve->GetIsBeveLingShape() != kNoBevel) continue;
     const TClosestPoint closest = curve->GetClosedPointTo(point);
     if (closest.Distance < nearest.Distance) nearest = {curve, closest.Param, closest.Distance};
