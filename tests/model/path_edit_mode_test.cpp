@@ -189,6 +189,23 @@ TEST_F(PathEditMode, ErasingAPartLeavesTheRestOfTheSheetCut) {
   EXPECT_EQ(DescribeCuts(sheet), all);
 }
 
+TEST_F(PathEditMode, NothingLeftFromAnEarlierSwitchCanBeRestoredOverWhatItStoodFor) {
+  const TWyxShapeList before = sheet.GetShapes().Items();
+  const auto cuts = DescribeCuts(sheet);
+  const int used = part.GetAmountUsed();
+  for (int round = 0; round < 2; ++round) {
+    sheet.NestToPathEditMode();
+    sheet.PathEditToNestMode();
+  }
+  // What a host finds erased on the sheet and brings back.
+  for (const auto& shape : TWyxShapeList(sheet.GetShapes().Items())) {
+    if (shape->IsErased() && std::ranges::find(before, shape) == before.end()) shape->Restore();
+  }
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), cuts);
+  EXPECT_EQ(part.GetAmountUsed(), used);
+}
+
 TEST_F(PathEditMode, WhatIsTakenOffTheSheetStaysOffWhenItIsReopened) {
   sheet.NestToPathEditMode();
   const TWyxShapeList sequence = NodeOf(sheet).GetFTotalShapeList();
