@@ -54,26 +54,6 @@ TVPolyline2DList Strokes(TWyxNestResult& sheet) {
 
 TGeosShape Cuts(TWyxNestResult& sheet) { return TGeosShape::Lines(Strokes(sheet)); }
 
-/// Picks the two points; a null part is the plate. Null when no cut-up is possible.
-TSpecialCutupPath* AddCutup(TWyxNestResult& sheet, const TSpecialCutupParam& param, const TLine2D& line,
-                            TWyxInsert* first, TWyxInsert* second) {
-  const auto curve_at = [&sheet](TWyxInsert* part, TPoint2D point) {
-    return part ? GetNearestPartCurve(*part, point) : As<TWyxCurve>(sheet.GetPlateShape());
-  };
-  TNewSpecialCutup generator(param, sheet, sheet.GetPlateShapeList());
-  if (!generator.CheckLineLegalByPart(line, {first, second},
-                                      {curve_at(first, line.StartPoint), curve_at(second, line.EndPoint)})) {
-    return nullptr;
-  }
-  TSpecialCutupPath& path = sheet.GetSpecialCutupManager().AddSpecialCutupPath(generator);
-  // A part that is entered from the scrap has to begin its cut there.
-  for (const auto& [position, shape] : path.GetEnds()) {
-    const bool is_entered = param.LineType == ltBorrowEdgePierce && (position.FIsAfterOrder || shape);
-    if (is_entered) position.FCurve->SetStartPos(position.FPoint);
-  }
-  return &path;
-}
-
 /// Whether unbroken cuts lead from the cut-up's first end to its second, or to the plate's edge.
 bool Chops(TWyxNestResult& sheet, const TSpecialCutupPath& path) {
   std::vector<TGeosShape> open;

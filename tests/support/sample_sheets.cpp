@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "cutups/cutup_contour.h"
+#include "cutups/cutup_generator.h"
+#include "cutups/special_cutup_manager.h"
 #include "model/groups/parts_group.h"
 #include "platform/kernel/simple_curves.h"
 
@@ -24,6 +27,25 @@ std::shared_ptr<TWyxCurve> AddLooseLine(TWyxNestResult& sheet, TPoint2D start, T
   line->SetlayerName(layer);
   sheet.GetShapes().Add(line);
   return line;
+}
+
+TSpecialCutupPath* AddCutup(TWyxNestResult& sheet, const TSpecialCutupParam& param, const TLine2D& line,
+                            TWyxInsert* first, TWyxInsert* second) {
+  const auto curve_at = [&sheet](TWyxInsert* part, TPoint2D point) {
+    return part ? GetNearestPartCurve(*part, point) : As<TWyxCurve>(sheet.GetPlateShape());
+  };
+  TNewSpecialCutup generator(param, sheet, sheet.GetPlateShapeList());
+  if (!generator.CheckLineLegalByPart(line, {first, second},
+                                      {curve_at(first, line.StartPoint), curve_at(second, line.EndPoint)})) {
+    return nullptr;
+  }
+  TSpecialCutupPath& path = sheet.GetSpecialCutupManager().AddSpecialCutupPath(generator);
+  // A part that is entered from the scrap has to begin its cut there.
+  for (const auto& [position, shape] : path.GetEnds()) {
+    const bool is_entered = param.LineType == ltBorrowEdgePierce && (position.FIsAfterOrder || shape);
+    if (is_entered) position.FCurve->SetStartPos(position.FPoint);
+  }
+  return &path;
 }
 
 TGsPartGroupNode& JoinIntoGroup(const TNestedPartList& members) {
