@@ -206,6 +206,16 @@ TEST_F(PathEditMode, NothingLeftFromAnEarlierSwitchCanBeRestoredOverWhatItStoodF
   EXPECT_EQ(part.GetAmountUsed(), used);
 }
 
+TEST_F(PathEditMode, AGroupWithoutItsFirstMemberKeepsItsPlaceInTheOrderOfAReopenedSheet) {
+  TGsPartGroupNode& group = JoinIntoGroup({Place(20, 300), Place(120, 300)});
+  group.GetGroup().front()->Erase();
+  sheet.NestToPathEditMode();
+  const auto reopened = JobFromXml(JobToXml(*document));
+  sheet.PathEditToNestMode();
+  reopened->PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
+}
+
 TEST_F(PathEditMode, WhatIsTakenOffTheSheetStaysOffWhenItIsReopened) {
   sheet.NestToPathEditMode();
   const TWyxShapeList sequence = NodeOf(sheet).GetFTotalShapeList();
