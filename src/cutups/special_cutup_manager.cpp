@@ -145,7 +145,16 @@ void TSpecialCutupManager::ShapeCameOrWent(TWyxShape& shape) {
   if (!FObstacles) return;
   Reindex(shape, As<TWyxInsert>(shape) != nullptr);
   QueuePathsOf(shape);
+  // A line of a cut-up that somebody else brings back or erases is the cut-up's to show or not.
+  if (IsSpecialCutupCurve(shape) && !FRecalculating) QueuePathsWithLine(shape);
   RecalculateQueued();
+}
+
+void TSpecialCutupManager::QueuePathsWithLine(const TWyxShape& line) {
+  for (const int index : FReaches.Search(line.GetBoundBox())) {
+    const TSpecialCutupPath& path = *FCutupPathList[index];
+    if (path.GetStartPosPath().FPath.get() == &line || path.GetEndPosPath().FPath.get() == &line) FQueue.Add(index);
+  }
 }
 
 void TSpecialCutupManager::Reindex(TWyxShape& shape, bool wake_neighbours) {

@@ -74,6 +74,7 @@ class TSpecialCutupManager {
   [[nodiscard]] bool IsSwitchingMode() const;
   void QueuePathsOf(const TWyxShape& part);
   void QueuePathsNear(const TRect2D& box);
+  void QueuePathsWithLine(const TWyxShape& line);
   void Reindex(TWyxShape& shape, bool wake_neighbours);
   void RecalculateQueued();
 

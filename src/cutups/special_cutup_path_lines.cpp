@@ -83,7 +83,10 @@ void TSpecialCutupPath::CheckEraseInPathEdit(int end) {
   const TNestResultNestMemento* memento = FCurrPathEditNode ? FCurrPathEditNode->GetNestMemento() : nullptr;
   if (!memento) return;
   if (!clone) clone = memento->CheckAndGetNewCutup(&line);
-  if (clone) FCurrPathEditNode->RemoveCutup(*clone);
+  if (!clone) return;
+  FCurrPathEditNode->RemoveCutup(*clone);
+  // The line comes back with the cut-up, and a new stand-in with it; this one would be cut over it.
+  if (TWyxShapes& shapes = FNestResult->GetShapes(); shapes.Contains(*clone)) shapes.Remove(*clone);
 }
 
 TWyxShapeList TSpecialCutupPath::GetPathEditLines() const {

@@ -5,6 +5,7 @@
 #include "cutups/cutup_generator.h"
 #include "cutups/special_cutup_manager.h"
 #include "model/groups/cutup_relation_copy.h"
+#include "model/paths/nest_memento.h"
 #include "model/paths/path_edit_node.h"
 #include "model/sheet_fixture.h"
 #include "platform/drawing/preview_canvas.h"
@@ -267,6 +268,43 @@ TEST_P(SpecialCutupLine, StaysErasedInTheFileWhenItIsErasedByItself) {
   EXPECT_EQ(DescribeCuts(SheetOf(*job)), erased);
 }
 
+TEST_P(SpecialCutupLine, LeavesNoStandInBehindThatCouldBeCutOverIt) {
+  sheet.NestToPathEditMode();
+  TWyxNestedPart& copy = *sheet.GetNestMemento()->CheckNewPartByOriPart(left.get());
+  copy.Erase();
+  copy.Restore();
+  sheet.PathEditToNestMode();
+  // What a host finds erased on the sheet and brings back.
+  for (const auto& shape : TWyxShapeList(sheet.GetShapes().Items())) {
+    if (shape->IsErased() && As<TWyxLine>(shape)) shape->Restore();
+  }
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+}
+
+TEST_P(SpecialCutupLine, BelongsToItsCutupWhoeverBringsItBack) {
+  TWyxShape& line = *path->GetEndPosPath().FPath;
+  manager.EraseOnePath(*path);
+  line.Restore();
+  EXPECT_EQ(DescribeCuts(sheet), plain);
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), plain);
+  manager.RestoreOnePath(*path);
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+}
+
+TEST_P(SpecialCutupLine, DoesNotComeBackWithoutItsCutupAfterReopening) {
+  sheet.NestToPathEditMode();
+  // The user takes the stand-in of the line away, and the line with it.
+  sheet.GetNestMemento()->CheckAndGetNewCutup(path->GetEndPosPath().FPath.get())->Erase();
+  const auto job = JobFromXml(JobToXml(*document));
+  TWyxNestResult& edited = SheetOf(*job);
+  edited.GetSpecialCutupManager().EraseOnePath(edited.GetSpecialCutupManager().GetCutupPath(0));
+  const auto reopened = JobFromXml(JobToXml(*job));
+  edited.PathEditToNestMode();
+  SheetOf(*reopened).PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(edited), plain);
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), plain);
+}
+
 TEST_P(SpecialCutupKind, IsErasedAndRestoredInEitherMode) {
   sheet.NestToPathEditMode();
   // An edited path is not worked out anew.
@@ -404,6 +442,20 @@ TEST_F(SpecialCutup, OneWithoutRoomIsSavedWhereItsPartsHaveTakenIt) {
   loaded.GetNestedParts().back()->Erase();
   EXPECT_EQ(DescribeCuts(loaded), DescribeCuts(sheet));
   EXPECT_NE(DescribeCuts(sheet), plain);
+}
+
+TEST_F(SpecialCutup, OneThatItsTurnedPartWouldLayAlongItsEdgeIsNotCut) {
+  for (const TKind& kind : {kCircleToPlate, kKinds[4], kKinds[6], kKinds[7]}) {
+    SCOPED_TRACE(kind.Name);
+    ASSERT_NE(Add(kind), nullptr);
+    // The end on the part comes to the middle of its lower edge, and the end on the plate slides down alike.
+    left->RotateBy(kPi / 2, left->GetBoundBox().Center());
+    ExpectSoundCuts(sheet);
+    const TGeosShape cut = Cuts(sheet);
+    EXPECT_NEAR(cut.Length(), cut.UnionLength(0.001), kSlack) << "a stretch is cut twice";
+    left->RotateBy(-kPi / 2, left->GetBoundBox().Center());
+    manager.EraseAll(false, false);
+  }
 }
 
 TEST_F(SpecialCutup, AnImpossibleOneIsRefused) {
