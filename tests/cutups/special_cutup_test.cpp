@@ -1,4 +1,6 @@
 #include <functional>
+#include <map>
+#include <regex>
 
 #include "cutups/contour_splice.h"
 #include "cutups/cutup_contour.h"
@@ -8,6 +10,7 @@
 #include "model/paths/nest_memento.h"
 #include "model/paths/path_edit_node.h"
 #include "model/sheet_fixture.h"
+#include "platform/base/text.h"
 #include "platform/drawing/preview_canvas.h"
 #include "support/nesting_job.h"
 
@@ -54,6 +57,26 @@ TVPolyline2DList Strokes(TWyxNestResult& sheet) {
 }
 
 TGeosShape Cuts(TWyxNestResult& sheet) { return TGeosShape::Lines(Strokes(sheet)); }
+
+/// The file as it was written before cut-ups kept the form they were made in and a line erased by itself, and before
+/// path-edit mode bound them to the parts of nest mode in the file.
+std::string AsWrittenBefore(std::string text) {
+  text = std::regex_replace(text, std::regex(R"(<Origin>[\s\S]*?</Origin>)"), "");
+  text = std::regex_replace(text, std::regex(R"( (?:Start|End)PathErased="[^"]*")"), "");
+  std::map<std::string, std::string> copy_of;
+  const std::regex pair(R"re(<Pair Original="(\d+)" Copy="(\d+)")re");
+  for (std::sregex_iterator match(text.begin(), text.end(), pair), end; match != end; ++match) {
+    copy_of[match->str(1)] = match->str(2);
+  }
+  const std::size_t list = text.find("<SpecialCutupList");
+  if (list == std::string::npos) return text;
+  const std::size_t list_end = text.find("</SpecialCutupList>", list);
+  std::string cutups = text.substr(list, list_end - list);
+  for (const auto& [original, copy] : copy_of) {
+    cutups = ReplaceAll(cutups, " Part=\"" + original + "\"", " Part=\"" + copy + "\"");
+  }
+  return text.replace(list, list_end - list, cutups);
+}
 
 /// Whether unbroken cuts lead from the cut-up's first end to its second, or to the plate's edge.
 bool Chops(TWyxNestResult& sheet, const TSpecialCutupPath& path) {
@@ -303,6 +326,19 @@ TEST_P(SpecialCutupLine, DoesNotComeBackWithoutItsCutupAfterReopening) {
   SheetOf(*reopened).PathEditToNestMode();
   EXPECT_EQ(DescribeCuts(edited), plain);
   EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), plain);
+}
+
+TEST_P(SpecialCutupKind, AFileWrittenBeforeLoadsToTheSameCuts) {
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(AsWrittenBefore(JobToXml(*document))))), cuts);
+  sheet.NestToPathEditMode();
+  const std::string text = JobToXml(*document);
+  const std::string bound_to_left = " Part=\"" + std::to_string(left->GetHandle()) + "\"";
+  ASSERT_NE(text.find(bound_to_left, text.find("<SpecialCutupList")), std::string::npos);
+  ASSERT_EQ(AsWrittenBefore(text).find(bound_to_left, text.find("<SpecialCutupList")), std::string::npos);
+  const auto before = JobFromXml(AsWrittenBefore(text));
+  EXPECT_EQ(DescribeCuts(SheetOf(*before)), DescribeCuts(sheet));
+  SheetOf(*before).PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*before)), cuts);
 }
 
 TEST_P(SpecialCutupKind, IsErasedAndRestoredInEitherMode) {
