@@ -85,11 +85,16 @@ std::optional<TMatrix2D> ReadPlacement(TXmlNode node) {
   placement.YY = CheckStoredRange(kPlacementElement, element.ReadFloat("YY", 1), -kMaxCoordinate, kMaxCoordinate);
   placement.Offset = TXmlNodeHelper::ReadPoint2D(element, kPlacementOffsetElement);
   // A part is never placed flat, and the cut-up follows it through the inverse.
-  if (!placement.CheckConformal()) throw EFileError("A cut-up's part was placed by a matrix that no part can have.");
+  if (!placement.CheckConformal() || !(std::abs(placement.Determinant()) > kCoincidence)) {
+    throw EFileError("A cut-up's part was placed by a matrix that no part can have.");
+  }
   return placement;
 }
 
-void WriteFormEnd(TXmlNode node, const TCutupEnd& end) {
+/// An end of the form it was made in, which its part carries along: the part and its contour are those of now.
+void WriteFormEnd(TXmlNode node, TCutupEnd end) {
+  end.Position.FPart = nullptr;
+  end.Position.FCurve = nullptr;
   WriteEnd(node, end);
   node.WriteBool(kAfterOrderAttribute, end.Position.FIsAfterOrder);
   TXmlNodeHelper::WritePoint(node, kSplitPointElement, end.Position.FSplitPoint);
@@ -124,8 +129,6 @@ void TSpecialCutupPath::LoadOrigin(TXmlNode node) {
     const TXmlNode end = origin.FindNode(kEndElements[i]);
     if (!end) return;
     ReadFormEnd(end, GetNestResult(), read.Ends[i]);
-    read.Ends[i].Position.FPart = nullptr;
-    read.Ends[i].Position.FCurve = nullptr;
     read.Placements[i] = ReadPlacement(end);
   }
   FOrigin = std::move(read);
@@ -149,7 +152,7 @@ void TOneCircleCutupPath::SaveToXmlNode(TXmlNode node) const {
   for (int i = 0; i < 2; ++i) {
     if (const TWyxLine* line = SheetLineAt(i)) node.WriteInteger(kLineHandles[i], line->GetHandle());
     // The sheet's list leaves an erased line out, and a new one would be made in its place.
-    if (IsLineDropped(i)) node.WriteBool(kLineErased[i], true);
+    node.WriteBool(kLineErased[i], IsLineDropped(i));
   }
 }
 

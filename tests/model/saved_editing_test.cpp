@@ -11,15 +11,16 @@
 #include "cutups/remnant_plate.h"
 #include "cutups/special_cutup_manager.h"
 #include "model/groups/parts_group.h"
-#include "platform/kernel/simple_curves.h"
 #include "model/sheets/nested_group_parts.h"
+#include "platform/kernel/simple_curves.h"
 #include "support/nesting_job.h"
 
 namespace sheetnest {
 namespace {
 
-// Strokes are sampled this finely, and meet when they come this close.
+/// How finely the cut strokes are sampled for GEOS.
 constexpr double kSampling = 0.005;
+/// Strokes that come this close meet, when the faces between them are found.
 constexpr double kGrid = 1e-5;
 // A placement and the face of the cuts around it may differ by this much area, in square millimetres.
 constexpr double kFaceSlack = 0.01;
