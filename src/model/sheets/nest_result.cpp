@@ -152,6 +152,13 @@ TWyxNestedPart* TWyxNestResult::NestedPartById(std::int64_t id) const {
 
 bool TWyxNestResult::GetIsEmpty() const { return FNestedPartIdDict.empty(); }
 
+void TWyxNestResult::CheckCanAdd(const TWyxShape& shape) const {
+  const auto* placement = As<TWyxNestedPart>(shape);
+  const TWyxNestedPart* holder = placement ? NestedPartById(placement->GetPartInfo().GetId()) : nullptr;
+  if (holder && holder != placement) throw EListError(kDuplicateKeyMessage);
+  TWyxTask::CheckCanAdd(shape);
+}
+
 void TWyxNestResult::ShapeAdded(TWyxShape& shape) {
   if (auto* placement = As<TWyxNestedPart>(shape)) {
     const int count = placement->GetPartCount();
