@@ -214,6 +214,28 @@ void TWyxNestResult::RecountPlacement(TWyxNestedPart& placement) {
   placement.PlaceParts();
 }
 
+void TWyxNestResult::RenewEngineIds() {
+  FHashID = GetLogUID();
+  for (const auto& shape : GetShapes()) {
+    auto* placement = As<TWyxNestedPart>(shape);
+    if (placement && placement->GetHomeList() == &GetShapes()) placement->RenewEngineId();
+  }
+}
+
+void TWyxNestResult::FollowPlacementIds() {
+  std::unordered_map<std::int64_t, TPlaced> keyed;
+  for (const auto& [former, placed] : FNestedPartIdDict) keyed.emplace(placed.Part->GetPartInfo().GetId(), placed);
+  FNestedPartIdDict = std::move(keyed);
+}
+
+void TWyxNestResult::ReturnPlacementsToEngine() {
+  for (const auto& shape : GetShapes()) {
+    if (auto* placement = As<TWyxNestedPart>(shape); placement && placement->GetPlate() == this) {
+      placement->ReturnToEngine();
+    }
+  }
+}
+
 void TWyxNestResult::PlacedPartsChanged() {
   RefreshUtilization();
   FNestDealWithTextStyle = ntsNull;

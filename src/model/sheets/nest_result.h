@@ -193,6 +193,7 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   void SaveToXmlNode(TXmlNode node) const override;
 
  private:
+  friend class TCADNestDocument;
   friend class TGsPartGroupNode;
   friend class TNestResultNestMemento;
   friend class TWyxNestedPart;
@@ -204,6 +205,13 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
     int PartCount = 0;
   };
 
+  // The document runs these when its id counter starts again: first on every sheet, then the second on every sheet.
+  /// A new id for the sheet and for each placement that it is the home of, erased ones included.
+  void RenewEngineIds();
+  /// Its key of each placement is the placement's id again.
+  void FollowPlacementIds();
+  /// Puts into a new engine what was in the former one.
+  void ReturnPlacementsToEngine();
   void ChangeAmount(int amount, bool check_part_amount);
   void RecountPlacement(TWyxNestedPart& placement);
   void PlacedPartsChanged();

@@ -140,6 +140,10 @@ void TWyxNestedPart::AddPartsToEngine() {
   FInEngine = true;
 }
 
+void TWyxNestedPart::ReturnToEngine() {
+  if (FInEngine) FNestedPartInfo.AddToEngine();
+}
+
 void TWyxNestedPart::RemovePartsFromEngine() {
   if (std::exchange(FInEngine, false)) FNestedPartInfo.RemoveFromEngine();
 }

@@ -52,6 +52,10 @@ class TWyxNestedPartInfo {
   void RemoveFromEngine() const;
 
  private:
+  friend class TWyxNestedPart;
+
+  void RenewId();
+
   TWyxNestedPart* FShape;
   std::int64_t FId;
 };
@@ -162,10 +166,17 @@ class TWyxNestedPart : public TWyxInsert, public IHitShape {
   TExtraShapes FExtraShapes;
 
  private:
+  friend class TWyxNestResult;
+
   struct TSplitCache {
     TWyxShapes Shapes;
     TPlateSideState State;
   };
+
+  // For an engine that takes the place of another. The sheet keeps its key of the placement in step.
+  void RenewEngineId() { FNestedPartInfo.RenewId(); }
+  /// Places itself in the engine when it was in the former one.
+  void ReturnToEngine();
 
   void ResolvePart() const;
   void FollowPlacement();
