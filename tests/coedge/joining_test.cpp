@@ -61,6 +61,16 @@ TEST_F(Joining, MovedPartsLeaveToEachOtherWhatTheyShare) {
   ExpectEverythingCutOnce();
 }
 
+TEST_F(Joining, PlacedPartsThatTouchEachOtherCutTheirEdgeOnceWhenJoined) {
+  const auto left = Place(0, 0);
+  const auto right = Place(100, 0);
+  const auto dropped = Place(50, 50);
+  Join({dropped});
+  EXPECT_THAT(CutOrder(), ElementsAre(UnorderedElementsAre(left, right, dropped)));
+  ExpectEverythingCutOnce();
+  EXPECT_NEAR(CutLength(), 750, 1e-6);
+}
+
 TEST_F(Joining, SharedArcsAreCutOnceAndStayArcs) {
   TWyxNestPart& link = AddLinkPart(*document);
   const TPoint2D step = TPoint2D::FromPolar(100, 0.3);
