@@ -107,29 +107,43 @@ void TCircularHoles::IdentifyHoles() {
   FShowHoleShapes.Clear();
   // Parts take over the shapes that they are defined from, so they get copies and the drawing keeps its own.
   TWyxShapeList copies;
-  std::unordered_map<const TWyxShape*, TWyxShape*> drawn;
-  for (const auto& shape : FShapes) drawn[copies.emplace_back(CloneOf(*shape)).get()] = shape.get();
+  std::unordered_map<const TWyxShape*, std::shared_ptr<TWyxShape>> drawn;
+  for (const auto& shape : FShapes) drawn[copies.emplace_back(CloneOf(*shape)).get()] = shape;
   TPartDefiner definer;
   definer.SetIslands(TIslands::StayInPart);
   definer.GenerateNestParts(copies, *FNestDoc, true);
 
-  for (const TDefinePartResult& result : definer.GetDefineResult()) {
+  for (TDefinePartResult& result : definer.GetDefineResult()) {
     // Finding the outer contour marks it.
     static_cast<void>(result.FPart->GetOuterContour());
+    // Symbols are recognised on the curves as the definer mended and joined them, and name what was drawn.
     TWyxCurveList inner_curves;
     for (TWyxCurve* curve : result.FPart->GetShapes().Live<TWyxCurve>()) {
       if (IsUncutPort(curve->GetChannelPort()) || curve->GetKind() == kOutlineKind) continue;
-      inner_curves.push_back(Share(drawn.contains(curve) ? As<TWyxCurve>(drawn.at(curve)) : curve));
+      inner_curves.push_back(Share(curve));
     }
-    GroupHoles(inner_curves);
+    const auto drawn_shapes = [&](const TWyxShapeList& curves) {
+      TWyxShapeList shapes;
+      for (const auto& curve : curves) {
+        for (const auto& copy : result.GetMadeFrom(*curve)) {
+          const auto& shape = drawn.at(copy.get());
+          if (std::ranges::find(shapes, shape) == shapes.end()) shapes.push_back(shape);
+        }
+      }
+      return shapes;
+    };
+    GroupHoles(inner_curves, drawn_shapes);
+    result.FreePart();
   }
 }
 
-void TCircularHoles::GroupHoles(const TWyxCurveList& inner_curves) {
+void TCircularHoles::GroupHoles(const TWyxCurveList& inner_curves,
+                                const std::function<TWyxShapeList(const TWyxShapeList&)>& drawn_shapes) {
   for (const THoleShapes& candidate : FindCandidates(inner_curves)) {
     TIdentifyHoles identifier(candidate.FCurveList, candidate.FOutShape);
     identifier.AddRules(FRules);
     if (auto hole = identifier.IdentifyHole()) {
+      hole->SetDrawingShapes(drawn_shapes(hole->GetSymbolCurves()));
       CalcTextPosRelatioship(*hole);
       FShowHoleShapes.AddOneHole(std::move(hole));
     }
