@@ -49,8 +49,9 @@ struct THoleShapes {
   void AddCurve(std::shared_ptr<TWyxCurve> curve);
 };
 
-/// Finds the hole symbols in the parts that a drawing's shapes define. Contours are taken as the part definer closes
-/// and joins them. The drawing is not changed, and the shapes of each hole are the drawing's own.
+/// Finds the hole symbols in the parts that a drawing's shapes define, in a part that lies in a hole of another too.
+/// Contours are taken as the part definer closes and joins them. The drawing is not changed, and the shapes of each
+/// hole are the drawing's own.
 class TCircularHoles {
  public:
   TCircularHoles(TCADNestDocument& document, const TWyxShapeList& shapes);

@@ -114,6 +114,19 @@ TEST_F(HoleSymbols, AreFoundOnMendedContoursAndNameTheShapesAsDrawn) {
   EXPECT_EQ(named, drawn);
 }
 
+TEST_F(HoleSymbols, AreFoundInAPartThatLiesInAHoleOfAnother) {
+  // The first two symbols stand in a part that lies in a hole of the frame; the third in the frame itself.
+  Drawing().Add(MakeRect({15, 15, 155, 85}));
+  Drawing().Add(MakeRect({25, 25, 145, 75}));
+  Draw(Crossed({MakeCircle({}, 10)}));
+  Draw(Crossed({MakeCircle({}, 10), MakeCircle({}, 6)}));
+  Draw(Crossed({MakeCircle({}, 10), MakeCircle({}, 6)}));
+
+  std::vector<std::pair<int, int>> kinds;
+  for (const THoleReplaceInfo& group : Identify({0, 1})) kinds.emplace_back(group.GetLabelID(), group.GetCount());
+  EXPECT_THAT(kinds, testing::UnorderedElementsAre(std::pair{0, 1}, std::pair{1, 2}));
+}
+
 TEST_F(HoleSymbols, NearMissesAreNone) {
   Draw({MakeCircle({}, 10)});
   Draw(Crossed({MakeCircle({}, 10)}, {0.1, 4}));
