@@ -138,8 +138,9 @@ void TCircularHoles::IdentifyHoles() {
       TWyxShapeList shapes;
       for (const auto& curve : curves) {
         for (const auto& copy : result.GetMadeFrom(*curve)) {
-          const auto& shape = drawn.at(copy.get());
-          if (std::ranges::find(shapes, shape) == shapes.end()) shapes.push_back(shape);
+          const auto shape = drawn.find(copy.get());
+          if (shape != drawn.end() && std::ranges::find(shapes, shape->second) == shapes.end())
+            shapes.push_back(shape->second);
         }
       }
       return shapes;
