@@ -62,8 +62,8 @@ class TAutoNestEngine {
   /// Whether the layout places nothing that did not lie there before.
   [[nodiscard]] static bool CheckIsEmpty(const TNestResult& result);
   void GenerateResult(TNestResult& result, TNestRunChanges& changes, TContinueNestDic& continue_nest_dic);
-  /// A plate of the length that the sheet uses, with one more in stock for each such sheet. Null when the old plate is
-  /// no rectangle or the table is full.
+  /// A plate of the length that the sheet uses and the margins of the old one, with one more in stock for each such
+  /// sheet. Null when the old plate is no rectangle or the table is full.
   TWyxNestPlate* GetNewPlate(const TNestedPlateResult& sheet, const TWyxNestPlate& old_plate);
 
  private:

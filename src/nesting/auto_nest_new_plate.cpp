@@ -27,11 +27,12 @@ TRect2D UsedRect(const TNestedPlateResult& sheet, const TRect2D& plate, int dire
   return {0, 0, plate.Width(), length};
 }
 
-/// The last live plate of that size and place whose amount may be raised, or null.
-TWyxNestPlate* FindPlate(const TWyxNestPlates& plates, const TRect2D& wanted) {
+/// The last live plate of that size and place, with the margins of the old one, whose amount may be raised, or null.
+TWyxNestPlate* FindPlate(const TWyxNestPlates& plates, const TRect2D& wanted, const TWyxNestPlate& old_plate) {
   for (int i = plates.GetCount() - 1; i >= 0; --i) {
     TWyxNestPlate& plate = plates.GetPlate(i);
     if (plate.IsErased() || plate.GetPlateParam().AlterSize < 0) continue;
+    if (!plate.HasSameMargins(old_plate)) continue;
     const auto rect = plate.IsRect();
     if (rect && std::abs(rect->Width() - wanted.Width()) < kSamePlate &&
         std::abs(rect->Height() - wanted.Height()) < kSamePlate &&
@@ -49,7 +50,7 @@ TWyxNestPlate* TAutoNestEngine::GetNewPlate(const TNestedPlateResult& sheet, con
   if (!old_rect) return nullptr;
   const TRect2D rect = UsedRect(sheet, *old_rect, FNestParam.NewPlateDirection, FHomeRef);
   TWyxNestPlates& plates = FNestDoc.GetNestPlates();
-  if (TWyxNestPlate* equal = FindPlate(plates, rect)) {
+  if (TWyxNestPlate* equal = FindPlate(plates, rect, old_plate)) {
     const std::int64_t amount = std::int64_t{equal->GetAmount()} + sheet.Amount;
     equal->SetAmount(static_cast<int>(std::min<std::int64_t>(amount, kUnlimitedAmount)));
     return equal;

@@ -69,18 +69,18 @@ double Fingerprint(const TNestedPlateResult& sheet) {
 constexpr double kFingerprintSlack = 10 * DefTol.EqualPoint;
 
 bool HaveEqualCurves(const TWyxShapes& a, const TWyxShapes& b) {
-  if (a.GetCount() != b.GetCount()) return false;
-  for (int i = 0; i < a.GetCount(); ++i) {
-    const bool are_curves = a[i].IsLive() && As<TWyxCurve>(a[i]) && As<TWyxCurve>(b[i]);
-    if (are_curves && !a[i].GetShape().IsEqualTo(b[i].GetShape())) return false;
-  }
-  return true;
+  const std::vector<TWyxCurve*> curves = a.Live<TWyxCurve>();
+  const std::vector<TWyxCurve*> others = b.Live<TWyxCurve>();
+  return curves.size() == others.size() && std::ranges::equal(curves, others, [](const auto* curve, const auto* other) {
+           return curve->GetShape().IsEqualTo(other->GetShape());
+         });
 }
 
-/// Whether a layout for one plate suits the other.
+/// Whether a layout for one plate suits the other: the outline, the holes and the margins are those of the other.
 bool AreEqualPlates(const TWyxNestPlate& a, const TWyxNestPlate& b) {
-  if (a.GetPlateType() != b.GetPlateType()) return false;
-  if (a.GetPlateType() != StandardPlate) return HaveEqualCurves(a.GetShapes(), b.GetShapes());
+  if (a.GetPlateType() != b.GetPlateType() || !a.HasSameMargins(b) || !HaveEqualCurves(a.GetShapes(), b.GetShapes()))
+    return false;
+  if (a.GetPlateType() != StandardPlate) return true;
   const TRect2D box = a.GetBoundBox();
   const TRect2D other = b.GetBoundBox();
   // A plate of the same size that lies elsewhere would not hold the parts.

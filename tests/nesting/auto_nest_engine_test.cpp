@@ -254,6 +254,16 @@ TEST_F(AutoNestEngine, AShortenedPlateJoinsTheLastEqualOneOrIsNotMadeAtAll) {
   EXPECT_TRUE(remnant.IsLive());
 }
 
+TEST_F(AutoNestEngine, AShortenedPlateJoinsNoPlateWithOtherMargins) {
+  TWyxNestPlate& wider = AddRectPlate(document, 300, 500, 1, 30);
+  job.Param.NestParam.NewPlateEnabled = true;
+  TNestResult result{{LayoutOn(SpaceOf(plate), {PlacedAt(adapter, {})})}};
+  result.Sheets[0]->NewPlateLength = 300;
+  TAutoNestEngine(document, {}, {}, job.Param).GenerateResult(result, changes, continued);
+  EXPECT_EQ(wider.GetAmount(), 1);
+  EXPECT_EQ(job.Sheets().at(0)->GetPlate()->GetPlateParam(), plate.GetPlateParam());
+}
+
 TEST_F(AutoNestEngine, AShortenedPlateIsCutFromTheEndAtWhichTheSheetFills) {
   TWyxNestPlate& tall = AddRectPlate(document, 1000, 1500);
   TNestedPlateResult sheet(SpaceOf(tall), {});

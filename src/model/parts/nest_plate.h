@@ -58,6 +58,8 @@ class TWyxNestPlate : public TWyxNestEntity {
   void SetPlateGap(double left, double right, double bottom, double top);
   void SetPlateGap(const TPlateGapRec& gap);
   void SetAlterableSize(int size);
+  /// Whether parts that keep the margins of this plate keep those of the other too, side by side.
+  [[nodiscard]] bool HasSameMargins(const TWyxNestPlate& other) const;
   /// The bounds of the usable area, valid until the margins or the shapes change.
   [[nodiscard]] const TWyxShapes& GetMarginShapes() const;
 
