@@ -63,7 +63,8 @@ class TAutoNestEngine {
   [[nodiscard]] static bool CheckIsEmpty(const TNestResult& result);
   void GenerateResult(TNestResult& result, TNestRunChanges& changes, TContinueNestDic& continue_nest_dic);
   /// A plate of the length that the sheet uses and the margins of the old one, with one more in stock for each such
-  /// sheet. Null when the old plate is no rectangle or the table is full.
+  /// sheet; never the old plate. Null when the old plate is no rectangle, when the sheet uses all of it or when the
+  /// table is full.
   TWyxNestPlate* GetNewPlate(const TNestedPlateResult& sheet, const TWyxNestPlate& old_plate);
 
  private:

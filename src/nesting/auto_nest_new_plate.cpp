@@ -31,7 +31,7 @@ TRect2D UsedRect(const TNestedPlateResult& sheet, const TRect2D& plate, int dire
 TWyxNestPlate* FindPlate(const TWyxNestPlates& plates, const TRect2D& wanted, const TWyxNestPlate& old_plate) {
   for (int i = plates.GetCount() - 1; i >= 0; --i) {
     TWyxNestPlate& plate = plates.GetPlate(i);
-    if (plate.IsErased() || plate.GetPlateParam().AlterSize < 0) continue;
+    if (&plate == &old_plate || plate.IsErased() || plate.GetPlateParam().AlterSize < 0) continue;
     if (!plate.HasSameMargins(old_plate)) continue;
     const auto rect = plate.IsRect();
     if (rect && std::abs(rect->Width() - wanted.Width()) < kSamePlate &&
@@ -49,6 +49,9 @@ TWyxNestPlate* TAutoNestEngine::GetNewPlate(const TNestedPlateResult& sheet, con
   const auto old_rect = old_plate.IsRect();
   if (!old_rect) return nullptr;
   const TRect2D rect = UsedRect(sheet, *old_rect, FNestParam.NewPlateDirection, FHomeRef);
+  const bool is_whole_plate =
+      rect.Width() > old_rect->Width() - kSamePlate && rect.Height() > old_rect->Height() - kSamePlate;
+  if (is_whole_plate) return nullptr;
   TWyxNestPlates& plates = FNestDoc.GetNestPlates();
   if (TWyxNestPlate* equal = FindPlate(plates, rect, old_plate)) {
     const std::int64_t amount = std::int64_t{equal->GetAmount()} + sheet.Amount;

@@ -254,6 +254,19 @@ TEST_F(AutoNestEngine, AShortenedPlateJoinsTheLastEqualOneOrIsNotMadeAtAll) {
   EXPECT_TRUE(remnant.IsLive());
 }
 
+TEST_F(AutoNestEngine, ASheetThatUsesTheWholePlateIsNotCutToLength) {
+  job.Param.NestParam.NewPlateEnabled = true;
+  plate.SetAmount(2);
+  for (int sheets = 1; sheets <= 2; ++sheets) {
+    TNestResult result{{LayoutOn(SpaceOf(plate), {PlacedAt(adapter, {})})}};
+    result.Sheets[0]->UsedLength = result.Sheets[0]->NewPlateLength = 1000;
+    TAutoNestEngine(document, {}, {}, job.Param).GenerateResult(result, changes, continued);
+    EXPECT_EQ(std::pair(plate.GetAmount(), plate.GetAmountUsed()), std::pair(2, sheets));
+    EXPECT_EQ(changes.NestDocResults.back()->GetPlate(), &plate);
+  }
+  EXPECT_EQ(document.GetNestPlates().GetCountActive(), 1);
+}
+
 TEST_F(AutoNestEngine, AShortenedPlateJoinsNoPlateWithOtherMargins) {
   TWyxNestPlate& wider = AddRectPlate(document, 300, 500, 1, 30);
   job.Param.NestParam.NewPlateEnabled = true;
