@@ -64,7 +64,7 @@ class TAutoNestEngine {
   void GenerateResult(TNestResult& result, TNestRunChanges& changes, TContinueNestDic& continue_nest_dic);
   /// A plate of the length that the sheet uses and the margins of the old one, with one more in stock for each such
   /// sheet; never the old plate. Null when the old plate is no rectangle, when the sheet uses all of it or when the
-  /// table is full.
+  /// table is full. The stock of the old plate is the caller's to lower.
   TWyxNestPlate* GetNewPlate(const TNestedPlateResult& sheet, const TWyxNestPlate& old_plate);
 
  private:

@@ -70,9 +70,7 @@ TWyxNestResult& TAutoNestEngine::NewSheet(const TNestedPlateResult& layout, TWyx
   TWyxNestPlate& used = shortened ? *shortened : plate;
   // An erased plate is not saved, so one that a sheet lies on must be live.
   if (used.IsErased()) used.Restore();
-  TWyxNestResult& sheet = *FNestDoc.GetNestResults().NewPlate(used, FNestDoc.GetEditMode());
-  if (&used != &plate && plate.GetAmountUsed() == 0) plate.Erase();
-  return sheet;
+  return *FNestDoc.GetNestResults().NewPlate(used, FNestDoc.GetEditMode());
 }
 
 }  // namespace sheetnest

@@ -249,7 +249,7 @@ TEST_F(AutoNestEngine, AShortenedPlateJoinsTheLastEqualOneOrIsNotMadeAtAll) {
   for (const auto& sheet : result.Sheets) sheet->NewPlateLength = 300;
   TAutoNestEngine(document, {}, {}, job.Param).GenerateResult(result, changes, continued);
   EXPECT_EQ(std::pair(last.GetAmount(), last.GetAmountUsed()), std::pair(5, 3));
-  EXPECT_TRUE(plate.IsErased());
+  EXPECT_EQ(std::pair(plate.GetAmount(), plate.IsLive()), std::pair(7, true));
   EXPECT_EQ(job.Sheets().at(1)->GetPlate(), &remnant);
   EXPECT_TRUE(remnant.IsLive());
 }
@@ -265,6 +265,31 @@ TEST_F(AutoNestEngine, ASheetThatUsesTheWholePlateIsNotCutToLength) {
     EXPECT_EQ(changes.NestDocResults.back()->GetPlate(), &plate);
   }
   EXPECT_EQ(document.GetNestPlates().GetCountActive(), 1);
+}
+
+TEST_F(AutoNestEngine, ASheetCutToLengthUsesUpPlatesOfItsSourceUntilNoneIsLeft) {
+  struct TCase {
+    int Stock;
+    int Sheets;
+    std::vector<std::pair<int, int>> AmountAndUsedAfterReopening;
+  };
+  for (const TCase& c : {TCase{10, 1, {{9, 0}, {1, 1}}}, {2, 1, {{1, 0}, {1, 1}}}, {3, 3, {{3, 3}}}}) {
+    TNestingJob other;
+    TWyxNestPlate& source = AddRectPlate(*other.Document, 1000, 500, c.Stock, 10);
+    const auto layout =
+        LayoutOn(SpaceOf(source), {PlacedAt(AdapterOf(AddRectPart(*other.Document, 100, 50, 3)), {10, 10})}, c.Sheets);
+    layout->NewPlateLength = 300;
+    job.Param.NestParam.NewPlateEnabled = true;
+    TNestResult result{{layout}};
+    TAutoNestEngine(*other.Document, {}, {}, job.Param).GenerateResult(result, changes, continued);
+    const auto reopened = SaveAndReload(*other.Document);
+    std::vector<std::pair<int, int>> stock;
+    for (const TWyxNestPlate* kept : reopened->GetNestPlates().Live<TWyxNestPlate>()) {
+      stock.emplace_back(kept->GetAmount(), kept->GetAmountUsed());
+    }
+    EXPECT_EQ(stock, c.AmountAndUsedAfterReopening) << c.Stock << " " << c.Sheets;
+    EXPECT_THAT(LayoutFaults(*reopened), IsEmpty());
+  }
 }
 
 TEST_F(AutoNestEngine, AShortenedPlateJoinsNoPlateWithOtherMargins) {

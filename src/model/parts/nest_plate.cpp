@@ -179,6 +179,14 @@ bool TWyxNestPlate::HasSameMargins(const TWyxNestPlate& other) const {
   return SideMarginsOf(FPlateParam) == SideMarginsOf(other.FPlateParam);
 }
 
+void TWyxNestPlate::UseUp(int count) {
+  if (FIsUnlimitedAmount || count < 1) return;
+  const int left = ClampAmount(std::int64_t{GetAmount()} - count);
+  if (left < 1 && GetAmountUsed() == 0) return Erase();
+  // Below what lies on sheets, the plate shows as overused.
+  SetAmount(std::max(left, 1));
+}
+
 const TWyxShapes& TWyxNestPlate::GetMarginShapes() const {
   if (FMarginShapes) return *FMarginShapes;
   FMarginShapes = std::make_unique<TWyxShapes>();
