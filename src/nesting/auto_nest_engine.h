@@ -47,7 +47,8 @@ class TAutoNestEngine {
 
   /// Call it once. `continue_nest_dic` must hold every sheet that a space wraps. With `refresh` the document reports
   /// progress, and the job runs through `NewThreadJobProc`. A job that fails gives `TResultStatus::Failed`; only a
-  /// failure while the sheets are being made throws. Unless the status is OK the document gets no sheets.
+  /// failure while the sheets are being made throws. Unless the status is OK the document gets no sheets. Sheets that no
+  /// plate is left for add `TResultStatus::PartsLeft`.
   TAutoNestResultStatus Run(TNestRunChanges& changes, TContinueNestDic& continue_nest_dic, bool refresh);
 
   [[nodiscard]] TCADNestDocument& GetNestDoc() const { return FNestDoc; }

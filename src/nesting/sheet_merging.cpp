@@ -87,6 +87,23 @@ bool AreEqualPlates(const TWyxNestPlate& a, const TWyxNestPlate& b) {
   return box.Width() == other.Width() && box.Height() == other.Height() && box.MinPoint().Equals(other.MinPoint());
 }
 
+int NewPartCount(const TNestedPlateResult& sheet) {
+  return static_cast<int>(std::ranges::count_if(sheet.PartResults, &TNestedPartResult::IsNew));
+}
+
+/// The counts of what is left on the sheets, after some were dropped.
+void RecountPlaced(TNestResult& result) {
+  TNestResultInfo& info = result.Info;
+  info.SheetsUsed = 0;
+  info.PartsPlaced = 0;
+  for (const auto& sheet : result.Sheets) {
+    info.SheetsUsed += sheet->Amount;
+    info.PartsPlaced += sheet->Amount * NewPartCount(*sheet);
+  }
+  info.Text = Describe(info);
+  result.Status.AddStatus(TResultStatus::PartsLeft);
+}
+
 /// What is left of each plate entry.
 class TPlateStock {
  public:
@@ -168,6 +185,7 @@ void SplitSameResult(TNestResult& result, const TCADNestPlateList& entries) {
     overflows.push_back(wanted - sheet->Amount);
   }
   TSheets sheets;
+  bool is_any_dropped = false;
   for (std::size_t i = 0; i < overflows.size(); ++i) {
     const auto& sheet = result.Sheets[i];
     if (overflows[i] == 0 || sheet->Amount > 0) sheets.push_back(sheet);
@@ -175,9 +193,11 @@ void SplitSameResult(TNestResult& result, const TCADNestPlateList& entries) {
     if (dropped > 0) {
       TCerr::W(fmt::format("[Error] TAutoNestEngine.SplitSameResult: no plate is left for {} sheets of \"{}\"", dropped,
                            stock.ListedPlateOf(*sheet)->GetPortionName()));
+      is_any_dropped = true;
     }
   }
   result.Sheets = std::move(sheets);
+  if (is_any_dropped) RecountPlaced(result);
 }
 
 }  // namespace sheetnest

@@ -25,24 +25,28 @@ constexpr int kSaved = TNestedPartResult::kFirstSavedGroup;
 class TScriptedStrategy : public TNestStrategy {
  public:
   using TScript = std::function<TNestResult(const TNsParam& param)>;
-  explicit TScriptedStrategy(TScript script) : FScript(std::move(script)) {}
+  /// The result that it reports also goes to `reported`.
+  TScriptedStrategy(TScript script, std::shared_ptr<TNestResult>& reported)
+      : FScript(std::move(script)), FReported(reported) {}
 
   std::shared_ptr<TNestResult> DoJob(TNestEngine*, const TNestSpaceList&, const TNestPartList&,
                                      const TNestedPartParamList&, const TNsParam& param) override {
     const auto result = std::make_shared<TNestResult>(FScript(param));
     if (FOnProgress) FOnProgress("busy", 3, 10);
     NestResultMgr().UploadLastBestResult(result);
+    FReported = result;
     return result;
   }
 
  private:
   TScript FScript;
+  std::shared_ptr<TNestResult>& FReported;
 };
 
 class AutoNestEngine : public testing::Test {
  protected:
   TAutoNestResultStatus RunScript(TScriptedStrategy::TScript script, bool refresh = false) {
-    const TScopedValue engine(AutoNesterExe, [&] { return std::make_unique<TScriptedStrategy>(script); });
+    const TScopedValue engine(AutoNesterExe, [&] { return std::make_unique<TScriptedStrategy>(script, reported); });
     return job.Run(refresh);
   }
 
@@ -80,6 +84,7 @@ class AutoNestEngine : public testing::Test {
   std::shared_ptr<INestPart> adapter = AdapterOf(part);
   TNestRunChanges changes;
   TContinueNestDic continued;
+  std::shared_ptr<TNestResult> reported;
 };
 
 TEST_F(AutoNestEngine, ARunWithoutNewPartsSaysWhyAndMakesNoSheet) {
@@ -300,6 +305,21 @@ TEST_F(AutoNestEngine, AShortenedPlateJoinsNoPlateWithOtherMargins) {
   TAutoNestEngine(document, {}, {}, job.Param).GenerateResult(result, changes, continued);
   EXPECT_EQ(wider.GetAmount(), 1);
   EXPECT_EQ(job.Sheets().at(0)->GetPlate()->GetPlateParam(), plate.GetPlateParam());
+}
+
+TEST_F(AutoNestEngine, ARunSaysWhenSheetsFoundNoPlateAndCountsOnlyWhatIsOnTheSheets) {
+  const TCADNestPlateList entries{{.Amount = 1, .NestPlate = &plate}};
+  job.Param.NestPlateList = &entries;
+  const auto status = RunScript([&](const TNsParam&) {
+    TNestResult result{{LayoutOn(SpaceOf(plate), {PlacedAt(adapter, {}), PlacedAt(adapter, {200, 0})}, 3)}};
+    result.Info = {.SheetsUsed = 3, .PartsPlaced = 6};
+    return result;
+  });
+  EXPECT_TRUE(status.IsOK());
+  EXPECT_TRUE(status.Has(TResultStatus::PartsLeft));
+  EXPECT_EQ(part.GetAmountUsed(), 2);
+  EXPECT_EQ(std::pair(reported->Info.SheetsUsed, reported->Info.PartsPlaced), std::pair(1, 2));
+  EXPECT_THAT(reported->Info.Text, testing::StartsWith("Parts placed: 2,"));
 }
 
 TEST_F(AutoNestEngine, AShortenedPlateIsCutFromTheEndAtWhichTheSheetFills) {
