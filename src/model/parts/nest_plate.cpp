@@ -183,7 +183,7 @@ void TWyxNestPlate::UseUp(int count) {
   if (FIsUnlimitedAmount || count < 1) return;
   const int left = ClampAmount(std::int64_t{GetAmount()} - count);
   if (left < 1 && GetAmountUsed() == 0) return Erase();
-  // Below what lies on sheets, the plate shows as overused.
+  // Nothing left while sheets lie on it means that more was cut than there was; the amount cannot go below 1.
   SetAmount(std::max(left, 1));
 }
 
