@@ -99,7 +99,7 @@ class TStockJob {
     TCADNestPlateList entries;
     for (TWyxNestPlate* plate : Document().GetNestPlates().Live<TWyxNestPlate>()) {
       const int left = std::max(plate->GetAmountAvail(), 0);
-      entries.push_back({.Amount = Chance(0.5) ? Count(0, left) : left, .NestPlate = plate});
+      entries.push_back({.Amount = Chance(0.5) ? Count(0, std::min(left, 5)) : left, .NestPlate = plate});
     }
     job.Param.NestPlateList = Chance(0.8) ? &entries : nullptr;
     if (!FGroups.empty() && Chance(0.5)) job.UseGroup(*FGroups[0], Count(1, 2));
