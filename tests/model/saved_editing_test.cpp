@@ -7,8 +7,6 @@
 
 #include "cutups/cutoff_line.h"
 #include "cutups/cutoff_region.h"
-#include "cutups/remnant_gaps.h"
-#include "cutups/remnant_plate.h"
 #include "cutups/special_cutup_manager.h"
 #include "model/groups/parts_group.h"
 #include "model/sheets/nested_group_parts.h"
@@ -58,7 +56,7 @@ class TSavedEditor {
     TGsPartGroupNode& whole = JoinIntoGroup({at(300, 200), at(400, 200)});
     SaveAsWholeGroup(whole, {New<TWyxLine>(TPoint2D{400, 200}, TPoint2D{400, 250}), MakeRect({300, 200, 500, 250})});
     AddCutoffLine(sheet);
-    AddLabelledRemnant(sheet);
+    AddLabelledRemnant(sheet, 900, "R", {950, 250});
   }
 
   [[nodiscard]] TCADNestDocument& Document() const { return *FDocument; }
@@ -125,17 +123,6 @@ class TSavedEditor {
     auto last = std::make_unique<TCutoffRegion>();
     last->AddCutoffRegion({TVPolyline2D::FromRect({850, 0, 1000, 500})}, {}, &sheet);
     sheet.GetCutoffEntityManager().AddCutoffRegion(std::move(first), std::move(last));
-  }
-
-  void AddLabelledRemnant(TWyxNestResult& sheet) const {
-    const auto line = New<TWyxLwPolyline>(TVPolyline2D{{900, 5}, {900, 493}});
-    line->SetlayerName(kRemnantLayer);
-    TWyxRemnantHelper(*line).AddGap(5, 7);
-    sheet.GetShapes().Add(line);
-    TRemnantPlateBound& region = sheet.GetRemnantPlateManager().AddRemnantPlateBound();
-    region.InitBoundShape(TVPolyline2D::FromRect({900, 0, 1000, 500}));
-    region.AddRemnantLine(line);
-    sheet.GetShapes().Add(region.AddRemnantText(New<TWyxText>("R", TPoint2D{950, 250}).get(), *FDocument));
   }
 
   /// What the user can pick: not the parts that a memento keeps.

@@ -4,6 +4,8 @@
 
 #include "cutups/cutup_contour.h"
 #include "cutups/cutup_generator.h"
+#include "cutups/remnant_gaps.h"
+#include "cutups/remnant_plate.h"
 #include "cutups/special_cutup_manager.h"
 #include "model/groups/parts_group.h"
 #include "platform/kernel/simple_curves.h"
@@ -46,6 +48,19 @@ TSpecialCutupPath* AddCutup(TWyxNestResult& sheet, const TSpecialCutupParam& par
     if (is_entered) position.FCurve->SetStartPos(position.FPoint);
   }
   return &path;
+}
+
+TRemnantPlateBound& AddLabelledRemnant(TWyxNestResult& sheet, double x, const std::string& label, TPoint2D label_at) {
+  const TRect2D plate = sheet.GetPlateRect();
+  const auto line = New<TWyxLwPolyline>(TVPolyline2D{{x, plate.YMin + 5}, {x, plate.YMax - 7}});
+  line->SetlayerName(kRemnantLayer);
+  TWyxRemnantHelper(*line).AddGap(5, 7);
+  sheet.GetShapes().Add(line);
+  TRemnantPlateBound& remnant = sheet.GetRemnantPlateManager().AddRemnantPlateBound();
+  remnant.InitBoundShape(TVPolyline2D::FromRect({x, plate.YMin, plate.XMax, plate.YMax}));
+  remnant.AddRemnantLine(line);
+  sheet.GetShapes().Add(remnant.AddRemnantText(New<TWyxText>(label, label_at).get(), *sheet.GetNestDocument()));
+  return remnant;
 }
 
 TGsPartGroupNode& JoinIntoGroup(const TNestedPartList& members) {

@@ -11,6 +11,7 @@
 
 namespace sheetnest {
 
+class TRemnantPlateBound;
 class TSpecialCutupPath;
 
 /// An empty sheet of a new standard plate.
@@ -26,6 +27,9 @@ TWyxNestPartsGroup& SaveAsWholeGroup(TGsPartGroupNode& node, const TWyxShapeList
 /// Null when no cut-up is possible there.
 TSpecialCutupPath* AddCutup(TWyxNestResult& sheet, const TSpecialCutupParam& param, const TLine2D& line,
                             TWyxInsert* first, TWyxInsert* second);
+
+/// The part of the sheet right of `x` as a remnant, behind a line with a gap, labelled `label` at `label_at`.
+TRemnantPlateBound& AddLabelledRemnant(TWyxNestResult& sheet, double x, const std::string& label, TPoint2D label_at);
 
 /// The document's XML, with a child "Memento" for each live sheet that is in path-edit mode.
 [[nodiscard]] std::string JobToXml(const TCADNestDocument& document);
