@@ -82,6 +82,12 @@ bool TSpecialCutupManager::CheckCutupPath(const TWyxShape& shape) const {
   return std::ranges::any_of(FReaches.Search(shape.GetBoundBox()), owns_it);
 }
 
+bool TSpecialCutupManager::IsSavedCutupLine(const TWyxShape& shape) const {
+  return std::ranges::any_of(FCutupPathList, [&shape](const auto& path) {
+    return path->IsSaved() && (path->GetStartPosPath().FPath.get() == &shape || path->GetEndPosPath().FPath.get() == &shape);
+  });
+}
+
 std::shared_ptr<TWyxCurve> TSpecialCutupManager::SetCutupLine(TWyxCurve& line) {
   if (line.GetHandle() <= 0) return nullptr;
   for (const int end : {0, 1}) {
@@ -151,7 +157,8 @@ void TSpecialCutupManager::ShapeCameOrWent(TWyxShape& shape) {
 }
 
 void TSpecialCutupManager::QueuePathsWithLine(const TWyxShape& line) {
-  for (const int index : FReaches.Search(line.GetBoundBox())) {
+  // Not by their reach: one that is not cut has none.
+  for (int index = 0; index < std::ssize(FCutupPathList); ++index) {
     const TSpecialCutupPath& path = *FCutupPathList[index];
     if (path.GetStartPosPath().FPath.get() == &line || path.GetEndPosPath().FPath.get() == &line) FQueue.Add(index);
   }

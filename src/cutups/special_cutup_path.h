@@ -138,6 +138,8 @@ class TSpecialCutupPath {
   /// Brings its lines on the sheet in step with whether it is cut.
   void AddCutupLine();
   void PutOnSheet(TWyxLine& line, const TWyxInsert* after) const;
+  /// Moves the line's node to just after that of the part, in the order of nest mode.
+  void CutAfter(const TWyxLine& line, const TWyxInsert* after) const;
   void AddNewCutupInPathEdit(int end);
   void CheckEraseInPathEdit(int end);
 

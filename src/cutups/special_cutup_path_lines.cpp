@@ -42,15 +42,25 @@ void TSpecialCutupPath::AddCutupLine() {
       CheckEraseInPathEdit(i);
       continue;
     }
-    // A line that the user has erased stays so.
+    // A line that the user has erased stays so. One that comes back with its cut-up is cut after its part again, as
+    // it is when it is made.
+    const TWyxInsert* part = FEnds[1 - i].Position.FPart.Get();
     if (!were_shown) line->Restore();
-    if (!FNestResult->GetShapes().Contains(*line)) PutOnSheet(*line, FEnds[1 - i].Position.FPart.Get());
+    if (!FNestResult->GetShapes().Contains(*line)) {
+      PutOnSheet(*line, part);
+    } else if (!were_shown) {
+      CutAfter(*line, part);
+    }
     AddNewCutupInPathEdit(i);
   }
 }
 
 void TSpecialCutupPath::PutOnSheet(TWyxLine& line, const TWyxInsert* after) const {
   FNestResult->GetShapes().Add(Share(line));
+  CutAfter(line, after);
+}
+
+void TSpecialCutupPath::CutAfter(const TWyxLine& line, const TWyxInsert* after) const {
   // The line's own node counts in nest mode only.
   const TNestResultNestMemento* memento = FNestResult->GetNestMemento();
   if (const TWyxInsert* original = memento ? memento->CheckOriPartByNewPart(after) : nullptr) after = original;

@@ -312,6 +312,24 @@ TEST_P(SpecialCutupLine, BelongsToItsCutupWhoeverBringsItBack) {
   EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), plain);
   manager.RestoreOnePath(*path);
   EXPECT_EQ(DescribeCuts(sheet), cuts);
+
+  left->Erase();
+  line.Restore();
+  const std::vector<std::string> without_left = DescribeCuts(sheet);
+  EXPECT_EQ(without_left.size(), 1U);
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), without_left);
+}
+
+TEST_P(SpecialCutupLine, ComesBackAfterItsPartWhenItsCutupDoes) {
+  path->GetEndPosPath().FPath->Erase();
+  JoinIntoGroup({left, right});
+  const auto reopened = JobFromXml(JobToXml(*document));
+  for (TWyxNestResult* edited : {&sheet, &SheetOf(*reopened)}) {
+    TSpecialCutupManager& cutups = edited->GetSpecialCutupManager();
+    cutups.EraseOnePath(cutups.GetCutupPath(0));
+    cutups.RestoreOnePath(cutups.GetCutupPath(0));
+  }
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
 }
 
 TEST_P(SpecialCutupLine, DoesNotComeBackWithoutItsCutupAfterReopening) {

@@ -74,7 +74,7 @@ void TNestResultNestMemento::SaveCutups(TXmlNode node) const {
   for (const auto& [original, clone, is_kept] : FCutups) {
     // The line of a special cut-up comes and goes with it, and must not come back without it.
     const auto* curve = As<TWyxCurve>(original);
-    if (curve && curve->IsSpecialCutup() && !FParent->IsSpecialCutupCurve(*curve)) continue;
+    if (curve && curve->IsSpecialCutup() && !FParent->IsSavedCutupLine(*curve)) continue;
     if (clone && clone->IsLive() && FParent->GetShapes().Contains(*clone)) {
       clones.push_back(clone);
       originals.push_back(original);
