@@ -146,11 +146,14 @@ class TSavedEditor {
     return {60 + 100 * x, 60 + 120 * y};
   }
 
-  /// Whether the box lies on the parts' side of the sheet, clear of every other visible placement.
+  /// Whether the box lies on the parts' side of the sheet, clear of every other live placement and of those that the
+  /// return to nest mode brings back.
   static bool IsFree(const TWyxNestResult& sheet, const TRect2D& box, const TWyxNestedPart* moved) {
     if (!kPartsArea.Contains(box.InflatedRect(kRoom / 4))) return false;
-    return std::ranges::none_of(Placements(sheet), [&](const TWyxNestedPart* other) {
-      return other != moved && other->IsLive() && other->GetBoundBox().IntersectWith(box.InflatedRect(kRoom), 0);
+    return std::ranges::none_of(sheet.GetShapes(), [&](const auto& shape) {
+      const auto* other = As<TWyxNestedPart>(shape);
+      const bool is_there = other && (other->IsLive() || other->GetPartEditMode() == pemNest);
+      return is_there && other != moved && other->GetBoundBox().IntersectWith(box.InflatedRect(kRoom), 0);
     });
   }
 
@@ -250,7 +253,7 @@ void ExpectEachPartCutFreeAndNothingTwice(TWyxNestResult& sheet) {
 }
 
 TEST(SavedEditing, AReopenedJobCutsWhatTheLiveOneCutsInEitherMode) {
-  for (unsigned seed = 1; seed <= 6; ++seed) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
     TSavedEditor editor(seed);
     for (int step = 0; step < 40; ++step) {
       editor.Step();
