@@ -216,6 +216,19 @@ TEST_F(PathEditMode, AGroupWithoutItsFirstMemberKeepsItsPlaceInTheOrderOfAReopen
   EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
 }
 
+TEST_F(PathEditMode, AGroupThatCutsAPartBroughtBackThereKeepsTheOthersInTheFile) {
+  const auto brought_back = Place(20, 300);
+  JoinIntoGroup({brought_back, Place(120, 300)});
+  brought_back->Erase();
+  sheet.NestToPathEditMode();
+  brought_back->Restore();
+  const auto reopened = JobFromXml(JobToXml(*document));
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
+  sheet.PathEditToNestMode();
+  reopened->PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
+}
+
 TEST_F(PathEditMode, WhatIsTakenOffTheSheetStaysOffWhenItIsReopened) {
   sheet.NestToPathEditMode();
   const TWyxShapeList sequence = NodeOf(sheet).GetFTotalShapeList();

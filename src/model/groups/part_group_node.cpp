@@ -159,12 +159,14 @@ void TGsPartGroupNode::LoadFromXmlNode(TXmlNode node) {
 void TGsPartGroupNode::SaveToXmlNode(TXmlNode node) const {
   FollowMembers();
   TGsNode::SaveToXmlNode(node);
-  // Members that other nodes cut must not be cut twice after loading, and the file lacks those that are erased. The
-  // path of the others is worked out as they are read, as it is for them here.
+  // Members that other nodes cut must not be cut twice after loading, and the file lacks those that are erased, but
+  // for the parts that path-edit mode keeps for nest mode. The path of the others is worked out as they are read, as
+  // it is for them here.
   TWyxNestedGroup members = FGroup;
   const bool is_live = IsLive();
   const bool lost_members = std::erase_if(members, [this, is_live](const auto& member) {
-                              return is_live ? !Cuts(*member) : member->GetNode() != this;
+                              const bool is_kept = member->IsLive() || member->GetPartEditMode() == pemNest;
+                              return member->GetNode() != this || (is_live && !is_kept);
                             }) > 0;
   WriteGroupMembers(node, members);
   if (const TWyxNestPartsGroup* group = GetNestPartsGroup()) {
@@ -172,7 +174,7 @@ void TGsPartGroupNode::SaveToXmlNode(TXmlNode node) const {
     link.WriteInteger("Handle", group->GetHandle());
     WriteBevelData(link, *group);
   }
-  if (is_live ? !CutsPartOfGroup() : !lost_members) WriteShapeList(node, FPath, kNodePathNames);
+  if (!lost_members || (is_live && !CutsPartOfGroup())) WriteShapeList(node, FPath, kNodePathNames);
   node.WriteFloat("Rotation", FRotation);
   TXmlNodeHelper::WritePoint(node, "GroupTran", FTranInfo);
   node.WriteBool("DoneFitPrecision", FDoneFitPrecision);
