@@ -7,6 +7,7 @@
 #include "growth.h"
 #include "model/document/nest_document.h"
 #include "platform/base/files.h"
+#include "support/crossing_saw.h"
 #include "support/drawing_text.h"
 #include "support/temp_folder.h"
 
@@ -55,6 +56,27 @@ void ImportDrawing(benchmark::State& state) {
   });
 }
 BENCHMARK(ImportDrawing)->Apply(GrowthFrom<1000>);
+
+std::string SelfCrossingDrawing(int crossings) {
+  const TVPolyline2D loop = CrossingSaw(crossings);
+  std::string polyline = fmt::format("0|LWPOLYLINE|90|{}|70|1|", loop.size() - 1);
+  for (std::size_t i = 0; i + 1 < loop.size(); ++i) polyline += fmt::format("10|{}|20|{}|", loop[i].X, loop[i].Y);
+  return TDrawingText{.Entities = polyline}.Bytes();
+}
+
+void ImportSelfCrossingOutline(benchmark::State& state) {
+  const TPeakMemory peak(state);
+  const TTempFolder folder;
+  const std::string file = folder.File("crossing.dxf");
+  WriteFile(file, SelfCrossingDrawing(SizeOf(state)));
+  MeasureOnFresh(state, New<TCADNestDocument>, [&](TCADNestDocument& document) {
+    TPartsImporter importer(document);
+    importer.ImportWithoutMsg({file}, false, true).AddToDoc(document);
+    Require(document.GetNestParts().GetCountActive() == 0 && importer.GetReport().LeakPartFiles.size() == 1,
+            "the tangled outline is refused");
+  });
+}
+BENCHMARK(ImportSelfCrossingOutline)->Apply(GrowthFrom<1250>);
 
 }  // namespace
 }  // namespace sheetnest
