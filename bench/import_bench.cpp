@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include <fmt/format.h>
@@ -77,6 +78,31 @@ void ImportSelfCrossingOutline(benchmark::State& state) {
   });
 }
 BENCHMARK(ImportSelfCrossingOutline)->Apply(GrowthFrom<1250>);
+
+/// One block of an ellipse, inserted once as an array of that many copies in rows and columns.
+std::string ArrayedEllipses(int copies) {
+  const int columns = 1 << static_cast<int>(std::log2(copies) / 2);
+  const std::string ellipse = "0|ELLIPSE|10|0|20|0|11|10|21|0|40|0.5|41|0|42|6.283185307179586|";
+  const std::string array = fmt::format("0|INSERT|2|E|10|0|20|0|70|{}|71|{}|44|25|45|15|", columns, copies / columns);
+  return TDrawingText{.Entities = array, .Blocks = DxfBlock("E", ellipse)}.Bytes();
+}
+
+/// From the drawing to parts whose outlines are ready for the engine.
+void ImportArrayedEllipses(benchmark::State& state) {
+  const TPeakMemory peak(state);
+  const TTempFolder folder;
+  const std::string file = folder.File("ellipses.dxf");
+  WriteFile(file, ArrayedEllipses(SizeOf(state)));
+  MeasureOnFresh(state, New<TCADNestDocument>, [&](TCADNestDocument& document) {
+    TPartsImporter(document).ImportWithoutMsg({file}, false, true).AddToDoc(document);
+    int outlined = 0;
+    const TWyxNestParts& parts = document.GetNestParts();
+    for (int i = 0; i < parts.GetCount(); ++i) outlined += parts.GetPart(i).GetOriShape().size() == 1 ? 1 : 0;
+    Require(outlined == std::min(SizeOf(state), MaxNestPartCount()),
+            "every ellipse is a part with an outline, up to the most that a job holds");
+  });
+}
+BENCHMARK(ImportArrayedEllipses)->Apply(GrowthFrom<8192>);
 
 }  // namespace
 }  // namespace sheetnest
