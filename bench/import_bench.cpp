@@ -65,14 +65,22 @@ std::string SelfCrossingDrawing(int crossings) {
   return TDrawingText{.Entities = polyline}.Bytes();
 }
 
-void ImportSelfCrossingOutline(benchmark::State& state) {
+/// Imports the drawing into a new document each time; `check` is asked whether the importer did all the work.
+template <class Check>
+void MeasureImport(benchmark::State& state, const std::string& drawing, const Check& check) {
   const TPeakMemory peak(state);
   const TTempFolder folder;
-  const std::string file = folder.File("crossing.dxf");
-  WriteFile(file, SelfCrossingDrawing(SizeOf(state)));
+  const std::string file = folder.File("drawing.dxf");
+  WriteFile(file, drawing);
   MeasureOnFresh(state, New<TCADNestDocument>, [&](TCADNestDocument& document) {
     TPartsImporter importer(document);
     importer.ImportWithoutMsg({file}, false, true).AddToDoc(document);
+    check(document, importer);
+  });
+}
+
+void ImportSelfCrossingOutline(benchmark::State& state) {
+  MeasureImport(state, SelfCrossingDrawing(SizeOf(state)), [](TCADNestDocument& document, TPartsImporter& importer) {
     Require(document.GetNestParts().GetCountActive() == 0 && importer.GetReport().LeakPartFiles.size() == 1,
             "the tangled outline is refused");
   });
@@ -82,19 +90,13 @@ BENCHMARK(ImportSelfCrossingOutline)->Apply(GrowthFrom<1250>);
 /// One block of an ellipse, inserted once as an array of that many copies in rows and columns.
 std::string ArrayedEllipses(int copies) {
   const int columns = 1 << static_cast<int>(std::log2(copies) / 2);
-  const std::string ellipse = "0|ELLIPSE|10|0|20|0|11|10|21|0|40|0.5|41|0|42|6.283185307179586|";
   const std::string array = fmt::format("0|INSERT|2|E|10|0|20|0|70|{}|71|{}|44|25|45|15|", columns, copies / columns);
-  return TDrawingText{.Entities = array, .Blocks = DxfBlock("E", ellipse)}.Bytes();
+  return TDrawingText{.Entities = array, .Blocks = DxfBlock("E", DxfEllipse({}, {10, 0}, 0.5))}.Bytes();
 }
 
 /// From the drawing to parts whose outlines are ready for the engine.
 void ImportArrayedEllipses(benchmark::State& state) {
-  const TPeakMemory peak(state);
-  const TTempFolder folder;
-  const std::string file = folder.File("ellipses.dxf");
-  WriteFile(file, ArrayedEllipses(SizeOf(state)));
-  MeasureOnFresh(state, New<TCADNestDocument>, [&](TCADNestDocument& document) {
-    TPartsImporter(document).ImportWithoutMsg({file}, false, true).AddToDoc(document);
+  MeasureImport(state, ArrayedEllipses(SizeOf(state)), [&state](TCADNestDocument& document, TPartsImporter&) {
     int outlined = 0;
     const TWyxNestParts& parts = document.GetNestParts();
     for (int i = 0; i < parts.GetCount(); ++i) outlined += parts.GetPart(i).GetOriShape().size() == 1 ? 1 : 0;
@@ -102,6 +104,7 @@ void ImportArrayedEllipses(benchmark::State& state) {
             "every ellipse is a part with an outline, up to the most that a job holds");
   });
 }
+
 BENCHMARK(ImportArrayedEllipses)->Apply(GrowthFrom<8192>);
 
 }  // namespace

@@ -312,7 +312,7 @@ TEST(DxfReader, RefusesHostileFilesAndLeavesTheDocumentEmpty) {
       {after_good(DxfInsert("Good", {}, "70|2000000000|71|1e30|")), "too many shapes"},
       // Some hundred bytes that would take a gigabyte once read.
       {after_good(DxfInsert("Ellipse", {}, "70|512|71|256|44|25|45|15|"),
-                  DxfBlock("Ellipse", "0|ELLIPSE|10|0|20|0|11|10|21|0|40|0.5|41|0|42|6.283185307179586|")),
+                  DxfBlock("Ellipse", DxfEllipse({}, {10, 0}, 0.5))),
        "too many shapes"},
       {ladder(30, 4), "too many shapes"},
       {ladder(20000, 1), "too deeply"},
