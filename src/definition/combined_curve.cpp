@@ -20,6 +20,8 @@ constexpr double kApproximationSampling = 0.01;
 constexpr double kLobeMergeReach = 0.002;
 /// How far a piece may lie from the stretch of its curve: the getter may have moved its ends to close a gap.
 constexpr double kStretchReach = TGetterTolerances().Join;
+/// How near to a stretch the end of another one lies that overshoots it: it may follow a curve's tangent.
+constexpr double kOverhangTolerance = 0.01;
 /// How much longer the exact stretch may be than its sampled piece.
 constexpr double kSampledShortfall = 0.01;
 
@@ -98,6 +100,37 @@ bool Follows(const TWyxCurve& stretch, const TVPolyline2D& piece) {
          stretch.GetCurveLength() <= longest;
 }
 
+/// Cuts the stretch back to where the point lies on it, dropping the short overhang at that end.
+std::shared_ptr<TWyxCurve> CutBack(const TWyxCurve& stretch, bool at_start, TPoint2D point) {
+  const double cut = stretch.ParamOfPoint(point);
+  return at_start ? stretch.SubCurve(cut, stretch.GetEndParam()) : stretch.SubCurve(stretch.GetStartParam(), cut);
+}
+
+/// An end that runs on past another stretch's end, which lies on it, would be cut out and back again.
+void TrimOverhangs(TWyxCurveList& stretches) {
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    for (std::size_t j = i + 1; j < stretches.size(); ++j) {
+      for (const bool first_start : {true, false}) {
+        for (const bool second_start : {true, false}) {
+          TWyxCurve& first = *stretches[i];
+          TWyxCurve& second = *stretches[j];
+          if (first.GetIsClosed() || second.GetIsClosed()) continue;
+          const TPoint2D a = first_start ? first.GetStartPoint() : first.GetEndPoint();
+          const TPoint2D b = second_start ? second.GetStartPoint() : second.GetEndPoint();
+          const double apart = a.DistanceTo(b);
+          if (apart <= kSamePlace || apart > kCombiningReach) continue;
+          std::shared_ptr<TWyxCurve> trimmed;
+          if (first.IsOn(b, kOverhangTolerance)) {
+            if ((trimmed = CutBack(first, first_start, b))) stretches[i] = std::move(trimmed);
+          } else if (second.IsOn(a, kOverhangTolerance)) {
+            if ((trimmed = CutBack(second, second_start, a))) stretches[j] = std::move(trimmed);
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<TSegInterval> ExtractErrorParam(const TWyxShape& shape, const TVPolyline2D& piece) {
@@ -132,6 +165,7 @@ std::shared_ptr<TWyxCurve> CombindCurves(const TPartPolygon& polygon, const TWyx
       }
     }
   }
+  TrimOverhangs(stretches);
   const TWyxCurveList joined = TWyxConnear(kCombiningReach, {.AcrossPorts = true}).Connect(stretches);
   if (joined.size() != 1 || !joined.front()->CheckClosed()) return nullptr;
   joined.front()->SetChannelPort(std::ranges::min(stretches, {}, &TWyxCurve::GetChannelPort)->GetChannelPort());
