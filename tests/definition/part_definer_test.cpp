@@ -215,7 +215,11 @@ TEST_F(PartDefiner, AModelIsExplodedAndItsTextsNameTheParts) {
   EXPECT_EQ(results[0].FPart->GetObjectName(), "Lid");
   EXPECT_EQ(results[1].FPart->GetObjectName(), "");
   EXPECT_EQ(results[1].FStatus, kStatusRegular);
-  EXPECT_EQ(overhanging->GetChannelPort(), kNoCutPort);
+  EXPECT_EQ(overhanging->GetChannelPort(), kMarkingPort);
+  const std::vector<TDrawingFlaw> flaws = FindDrawingFlaws(results);
+  ASSERT_EQ(flaws.size(), 1U);
+  EXPECT_EQ(flaws[0].Kind, TDrawingFlaw::TKind::StrayMark);
+  EXPECT_EQ(flaws[0].Place, overhanging->GetStartPoint());
 }
 
 TEST_F(PartDefiner, FlyScansStayWhole) {

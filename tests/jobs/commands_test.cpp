@@ -185,6 +185,7 @@ TEST_F(Commands, WhatWouldBeCutButHardlyMeantIsPointedOut) {
       {lid + DxfLines({{10, 10}, {40, 40}, {40, 10}, {10, 40}, {10, 10}}), "a hole crosses itself"},
       {lid + DxfLine({50, 25}, {150, 25}, "8|MARK|"), "marking runs off its part"},
       {window + DxfText({20, 20}, "A"), "marking runs off its part"},
+      {lid + DxfText({92, 25}, "LONG LABEL"), "may land on another (at 92.0, 25.0 mm)"},
       {window + DxfCircle({30, 25}, 5) + DxfCircle({60, 25}, 5), "a part of its own"},
       {window + DxfLine({5, 0}, {5, 50.5}, "8|MARK|") + DxfLine({50, -9}, {50, 59}, "8|BEND|") + lid, ""},
   };
