@@ -19,17 +19,20 @@ namespace {
 
 /// Overshoots and gaps stay below this, which is less than the getter joins.
 constexpr double kSlack = 0.15;
+/// A piece about a corner may run on as far as this past its neighbours, which it then crosses.
+constexpr double kLongestRunOn = 1;
 /// How much of its area a part may lose where its outline B is sampled.
 constexpr double kSampledAreaShare = 0.005;
 constexpr double kShortestPiece = 2;
-constexpr double kSampling = 0.005;
+constexpr double kSampling = 0.01;
 
 struct TDrawing {
   TWyxShapeList Shapes;
   TVPolyline2DList Contours;
-  double Area = 0;        ///< What the parts should cover: outlines less holes.
-  double Length = 0;      ///< Of the contours.
-  double StubLength = 0;  ///< Of the overshoots, which are cut as they were drawn.
+  double Area = 0;         ///< What the parts should cover: outlines less holes.
+  double Length = 0;       ///< Of the contours.
+  TVPolyline2DList Stubs;  ///< The overshoots, which may be cut as they were drawn.
+  double StubLength = 0;
 };
 
 class TPieceDrawer {
@@ -87,7 +90,9 @@ class TPieceDrawer {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const double chance = ends[i].Exact ? 0.5 : FRandom.Between(0, 1);
       if (chance < 0.3) FallShort(pieces[i]);
-      if (chance > 0.7) drawing.StubLength += RunOn(pieces[(i + pieces.size() - 1) % pieces.size()]);
+      if (chance > 0.7) RunOn(pieces[(i + pieces.size() - 1) % pieces.size()], kSlack, drawing);
+      // Cut back to where its neighbours end, the piece has a corner at its middle.
+      if (ends[i].OpensCorner) RunOnBothWays(pieces[i], drawing);
     }
     for (const TLABPolyline& piece : pieces) {
       auto shape = New<TWyxLwPolyline>(piece);
@@ -99,48 +104,63 @@ class TPieceDrawer {
   struct TEnd {
     double Param;
     bool Exact = false;
+    bool OpensCorner = false;  ///< The first of a pair about a corner.
   };
 
   /// Two to five places on the contour, none near another: corners, places anywhere, and pairs of places as far
-  /// before a corner between two lines as after it, which end exactly there.
+  /// before a corner between two lines as after it, at which the neighbours end exactly.
   std::vector<TEnd> Ends(const TLABPolyline& contour) {
     const int corners = static_cast<int>(contour.size());
-    const double round = contour.CurveLength();
-    const double apart = std::min(kShortestPiece, round / 8);
-    const auto near = [&](double one, double other) {
-      const double along = std::abs(contour.LengthAtParam(one) - contour.LengthAtParam(other));
-      return std::min(along, round - along) < apart;
-    };
+    const double apart = std::min(kShortestPiece, contour.CurveLength() / 8);
     std::vector<TEnd> ends;
     for (const int count = 2 + Count(4); std::ssize(ends) < count;) {
       const double chance = FRandom.Between(0, 1);
-      std::vector<TEnd> more{{chance < 0.3 ? Count(corners) : std::min(FRandom.Between(0, corners), corners - 1e-3)}};
+      double place = chance < 0.3 ? Count(corners) : std::min(FRandom.Between(0, corners), corners - 1e-3);
+      std::vector<TEnd> more{{place}};
+      double reach = 0;
       const int corner = Count(corners);
       const TLABSegline& before = contour[(corner + corners - 1) % corners];
       const TLABSegline& after = contour[corner];
       const double room = std::min(before.CurveLength(), after.CurveLength());
       if (chance > 0.6 && before.IsLine() && after.IsLine() && room > apart) {
-        const double reach = FRandom.Between(apart / 2, room);
-        more = {{contour.ParamOfLength(corner, -reach), true}, {contour.ParamOfLength(corner, reach), true}};
+        place = corner;
+        reach = FRandom.Between(apart / 2, room);
+        more = {{contour.ParamOfLength(corner, -reach), true, true}, {contour.ParamOfLength(corner, reach), true}};
       }
-      const bool crowded = std::ranges::any_of(more, [&](const TEnd& end) {
-        return std::ranges::any_of(ends, [&](const TEnd& other) { return near(end.Param, other.Param); });
-      });
+      const bool crowded = std::ranges::any_of(
+          ends, [&](const TEnd& other) { return Along(contour, place, other.Param) < reach + apart; });
       if (!crowded) ends.insert(ends.end(), more.begin(), more.end());
     }
     std::ranges::sort(ends, {}, &TEnd::Param);
     return ends;
   }
 
+  /// How far apart two places lie, the shorter way round.
+  static double Along(const TLABPolyline& contour, double one, double other) {
+    const double along = std::abs(contour.LengthAtParam(one) - contour.LengthAtParam(other));
+    return std::min(along, contour.CurveLength() - along);
+  }
+
+  /// Runs on as far straight past both ends, over the neighbours' ends.
+  void RunOnBothWays(TLABPolyline& piece, TDrawing& drawing) {
+    piece.Reverse();
+    const double overshoot = RunOn(piece, kLongestRunOn, drawing);
+    piece.Reverse();
+    RunOn(piece, overshoot, drawing);
+  }
+
   void FallShort(TLABPolyline& piece) {
     piece = piece.SubPath(piece.ParamOfLength(0, FRandom.Between(0.01, kSlack)), piece.EndParam());
   }
 
-  /// Runs straight on past its end; answers how far.
-  double RunOn(TLABPolyline& piece) {
-    const double overshoot = FRandom.Between(0.01, kSlack);
+  /// Runs straight on past its end, up to that far; answers how far.
+  double RunOn(TLABPolyline& piece, double longest, TDrawing& drawing) {
+    const double overshoot = FRandom.Between(longest / 10, longest);
     const TPoint2D end = piece.EndPoint();
-    piece.push_back(TLABSegline::FromBulge(end, end + piece.LeftDeriv(piece.EndParam()) * overshoot, 0));
+    const TPoint2D past = end + piece.LeftDeriv(piece.EndParam()) * overshoot;
+    piece.push_back(TLABSegline::FromBulge(end, past, 0));
+    drawing.Stubs.push_back({end, past});
+    drawing.StubLength += overshoot;
     return overshoot;
   }
 
@@ -190,7 +210,9 @@ TEST(DrawnInPieces, EveryContourIsCutOnceOrThePartIsRefusedWithAPlace) {
     const TGeosShape drawn = TGeosShape::Lines(drawing.Contours);
     const TGeosShape cut = TGeosShape::Lines(cuts.Lines);
     EXPECT_TRUE(cut.Covers(drawn, kSlack)) << "a stretch of the drawing is not cut";
-    EXPECT_TRUE(drawn.Covers(cut, 2 * kSlack)) << "a cut runs where nothing was drawn";
+    TVPolyline2DList drawn_with_stubs = drawing.Contours;
+    drawn_with_stubs.insert(drawn_with_stubs.end(), drawing.Stubs.begin(), drawing.Stubs.end());
+    EXPECT_TRUE(TGeosShape::Lines(drawn_with_stubs).Covers(cut, kSlack)) << "a cut runs where nothing was drawn";
     EXPECT_LT(cuts.Length, drawing.Length + drawing.StubLength + kCoincidence) << "a stretch is cut twice";
     EXPECT_NEAR(cuts.Area, drawing.Area, drawing.Area * kSampledAreaShare);
   }
