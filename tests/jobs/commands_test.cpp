@@ -199,6 +199,21 @@ TEST_F(Commands, WhatWouldBeCutButHardlyMeantIsPointedOut) {
   }
 }
 
+TEST_F(Commands, ASquareDrawnAsTwoHalvesThatOvershootTheirCornersIsCutWhole) {
+  const std::string halves = "0|LWPOLYLINE|90|3|70|0|10|100|20|100.5|10|100|20|0|10|-0.5|20|0|" +
+                             std::string("0|LWPOLYLINE|90|3|70|0|10|0|20|-0.5|10|0|20|100|10|100.5|20|100|");
+  ASSERT_EQ(Nest({Draw("halves.dxf", halves + DxfCircle({50, 50}, 10)), "--plate", "500x500"}), TExitCode::Complete);
+  const auto job = Job();
+  const std::vector<TWyxNestedPart*> placed = job->GetNestResults().GetResult(0).GetNestedParts();
+  ASSERT_EQ(placed.size(), 1U);
+  double cut = 0;
+  for (const auto& shape : placed[0]->GetShapes()) {
+    const auto* curve = As<TWyxCurve>(shape);
+    if (curve && !IsUncutPort(curve->GetChannelPort())) cut += curve->GetCurveLength();
+  }
+  EXPECT_NEAR(cut, 400 + 4 * 0.5 + 20 * kPi, 1e-6);
+}
+
 TEST_F(Commands, WhatIsRefusedOrDoesNotFitIsNamedAndTheRestIsPlaced) {
   const std::string huge = Draw("huge.dxf", DxfRectLines({0, 0, 900, 900}));
   const std::string half = Draw("half.dxf", DxfRectLines({0, 0, 50, 50}) + DxfLines({{99, 0}, {150, 0}, {150, 50}}));
