@@ -127,11 +127,17 @@ void TPartBuilder::TakePieces(int source, const TVPolyline2DList& pieces) {
   }
   for (const TVPolyline2D& piece : pieces) {
     origin[source] = {piece};
-    if (auto stretch = ExtractConnectShape(*shape, piece)) AddMember(std::move(stretch), origin);
+    if (auto stretch = ExtractConnectShape(*shape, piece)) {
+      AddMember(std::move(stretch), origin);
+    } else if (LeavesAGap(piece)) {
+      RecordLostPiece(*shape, piece);
+    }
   }
 }
 
 void TPartBuilder::AddMember(std::shared_ptr<TWyxShape> shape, TSourcePolylines pieces) {
+  TWyxShapeList& made_from = FResult.FMadeFrom[shape.get()];
+  for (const int source : pieces.Keys()) made_from.push_back(FSources.at(source));
   FMembers.Add(shape.get(), std::move(pieces));
   FPart.GetShapes().Add(std::move(shape));
 }
