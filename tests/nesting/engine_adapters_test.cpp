@@ -60,7 +60,8 @@ TEST(EngineAdapters, APlateAndItsSheetsShareAUsablePolygonThatFollowsThePlatesSh
   EXPECT_EQ(&plate.GetUsablePolygon(), &usable);
   const auto areas = [&] {
     return std::vector{plate.GetUsablePolygon().Area(), sheet.GetShape()->Area(),
-                       TWyxNestSpaceGon(plate, {}).GetPolygons().Area(), TWyxNestSpaceGon(sheet, {}).GetPolygons().Area()};
+                       TWyxNestSpaceGon(plate, {}).GetPolygons().Area(),
+                       TWyxNestSpaceGon(sheet, {}).GetPolygons().Area()};
   };
   EXPECT_THAT(areas(), testing::Each(testing::DoubleNear(400 * 200, 1e-6)));
   plate.GetShapes().Add(MakeCircle({100, 100}, 20));

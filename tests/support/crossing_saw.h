@@ -12,9 +12,7 @@ inline constexpr double kSawToothHeight = 20;
 /// half a tooth's box, the diamonds turn by turns, and it spans the width of all its teeth.
 inline TVPolyline2D CrossingSaw(int crossings) {
   TVPolyline2D loop;
-  const auto corner = [](int column, bool up) {
-    return TPoint2D{column * kSawToothWidth, up ? kSawToothHeight : 0};
-  };
+  const auto corner = [](int column, bool up) { return TPoint2D{column * kSawToothWidth, up ? kSawToothHeight : 0}; };
   for (int column = 0; column <= crossings; ++column) loop.push_back(corner(column, column % 2 == 1));
   for (int column = crossings; column >= 0; --column) loop.push_back(corner(column, column % 2 == 0));
   loop.push_back(loop.front());

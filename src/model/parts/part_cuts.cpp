@@ -40,13 +40,11 @@ bool TPartCuts::TIndexedLoop::IsOwnSegment(const TLABSegline& segment) const {
   // Two lines, arcs or cubic curves that meet at five points of their parameters are one.
   constexpr std::array kProbes{0.0, 0.25, 0.5, 0.75, 1.0};
   const auto same = [&](const TLABSegline& own, bool reversed) {
-    return std::ranges::all_of(kProbes, [&](double t) {
-      return own.EvalPoint(reversed ? 1 - t : t).Equals(segment.EvalPoint(t));
-    });
+    return std::ranges::all_of(
+        kProbes, [&](double t) { return own.EvalPoint(reversed ? 1 - t : t).Equals(segment.EvalPoint(t)); });
   };
-  return std::ranges::any_of(FSegments.Search(segment.GetBound(), kCoincidence), [&](int index) {
-    return same(FLoop[index], false) || same(FLoop[index], true);
-  });
+  return std::ranges::any_of(FSegments.Search(segment.GetBound(), kCoincidence),
+                             [&](int index) { return same(FLoop[index], false) || same(FLoop[index], true); });
 }
 
 TPointRelation TPartCuts::TIndexedLoop::SideOf(TPoint2D point) const {

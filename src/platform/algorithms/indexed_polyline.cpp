@@ -13,8 +13,7 @@ std::vector<TRect2D> SegmentBoxes(const TVPolyline2D& points) {
 
 }  // namespace
 
-TIndexedPolyline::TIndexedPolyline(TVPolyline2D points)
-    : FPoints(std::move(points)), FBox(FPoints.GetBound()) {}
+TIndexedPolyline::TIndexedPolyline(TVPolyline2D points) : FPoints(std::move(points)), FBox(FPoints.GetBound()) {}
 
 std::vector<int> TIndexedPolyline::SegmentsNear(const TRect2D& box, double tol) const {
   std::vector<int> near;

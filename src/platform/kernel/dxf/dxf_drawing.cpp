@@ -176,9 +176,10 @@ void CheckExpansion(const TDrawing& drawing) {
   double limit = kMaxAddedSize;
   for (const TEntity& entity : drawing.ModelSpace) limit += OwnSize(entity);
   if (TExpansion(drawing).Of(drawing.ModelSpace, 0).Size > limit) {
-    throw EFileError(fmt::format("The blocks of the drawing expand to too many shapes: more than {:.0f} plain lines "
-                                 "would take",
-                                 kMaxAddedLines));
+    throw EFileError(
+        fmt::format("The blocks of the drawing expand to too many shapes: more than {:.0f} plain lines "
+                    "would take",
+                    kMaxAddedLines));
   }
 }
 
