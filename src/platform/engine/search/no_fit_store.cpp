@@ -51,6 +51,21 @@ std::vector<double> GapsOf(const TProblem& problem) {
   return gaps;
 }
 
+/// Takes out the holes of one outline that no outer loop of the other fits into. Where a piece cannot lie, it cannot
+/// keep clear of the material either, so the two overlap at the same offsets as before.
+void DropHolesTooSmallFor(TVPolyline2DList& loops, const TVPolyline2DList& other) {
+  std::vector<TRect2D> pieces;
+  for (const TVPolyline2D& loop : other) {
+    if (!loop.IsClockwise()) pieces.push_back(loop.GetBound());
+  }
+  std::erase_if(loops, [&](const TVPolyline2D& loop) {
+    if (!loop.IsClockwise()) return false;
+    const TRect2D hole = loop.GetBound();
+    return std::ranges::none_of(
+        pieces, [&](const TRect2D& piece) { return piece.Width() <= hole.Width() && piece.Height() <= hole.Height(); });
+  });
+}
+
 }  // namespace
 
 TNoFitStore::TNoFitStore(const TProblem& problem, double effort)
@@ -155,7 +170,10 @@ std::shared_ptr<const TNoFitPolygon> TNoFitStore::Trace(const TKey& key) {
   const TMatrix2D turn = TMatrix2D().Rotate(kTwoPi * (static_cast<double>(key.Turn) / kFullTurn));
   TVPolyline2DList turned = OutlineOf(key.MovingBody, gap);
   for (TVPolyline2D& loop : turned) loop.Transform(turn);
-  return std::make_shared<TNoFitPolygon>(TraceNoFitLoops(OutlineOf(key.FixedBody, gap), turned));
+  TVPolyline2DList still = OutlineOf(key.FixedBody, gap);
+  DropHolesTooSmallFor(turned, still);
+  DropHolesTooSmallFor(still, turned);
+  return std::make_shared<TNoFitPolygon>(TraceNoFitLoops(still, turned));
 }
 
 double TNoFitStore::GapBetween(const TBody& fixed, const TBody& moving) const {

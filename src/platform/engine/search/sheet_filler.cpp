@@ -141,7 +141,8 @@ void TSheetFiller::AddProbesAround(int piece, int pose, TPoseProbes& probes, TNo
       FStock.ToFlow(lookup.OverlapBound(pose, FPieces[piece].Pose))
           .Translated({FPieces[piece].Position.DotMul(FStock.Along), FPieces[piece].Position.DotMul(FStock.Across)});
   const TRect2D& range = probes.Range;
-  if (!bound.IsValid() || bound.XMin - kToContact > range.XMax || bound.YMin > range.YMax ||
+  // A piece wholly behind the start of the range could only hold up probes that start beside it, like the even ones.
+  if (!bound.IsValid() || bound.XMin - kToContact > range.XMax || bound.XMax < range.XMin || bound.YMin > range.YMax ||
       bound.YMax + kToContact < range.YMin) {
     return;
   }
