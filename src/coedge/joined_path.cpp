@@ -96,16 +96,20 @@ TWyxShapes GeneratePathDefault(const TNestedPartList& existing_parts, const TNes
   // A node with members on both sides is new, and must not bring its path twice.
   std::unordered_set<const TGsNode*> taken;
   const std::vector<TStep> steps = GetPartsShapes(new_parts, taken);
-  TStep existing;
-  for (const TStep& step : GetPartsShapes(existing_parts, taken)) std::ranges::copy(step, std::back_inserter(existing));
+  // Existing parts that touch without sharing a node were each cut whole; in the group each such edge is cut once,
+  // so every existing node or single part is a step of its own.
+  const std::vector<TStep> existing = GetPartsShapes(existing_parts, taken);
 
   TPathJoiner joiner;
-  joiner.Add(existing);
+  for (const TStep& step : existing) joiner.Add(step);
   for (const TStep& step : steps) joiner.Add(step);
   TWyxShapes path;
-  if (existing_first) joiner.AppendTo(path, existing, false);
+  const auto append_existing = [&] {
+    for (const TStep& step : existing) joiner.AppendTo(path, step, false);
+  };
+  if (existing_first) append_existing();
   for (const TStep& step : steps) joiner.AppendTo(path, step, existing_first);
-  if (!existing_first) joiner.AppendTo(path, existing, false);
+  if (!existing_first) append_existing();
   return path;
 }
 

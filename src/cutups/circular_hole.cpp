@@ -71,7 +71,7 @@ double TBaseCircularHole::CalcOriRadius() const {
   return polylines.empty() ? 0 : RoundTo(TPointsBasicAlgo::FindMinCircle(polylines.front()).Radius, kRadiusDecimals);
 }
 
-TWyxShapeList TBaseCircularHole::GetAllShape() const {
+TWyxShapeList TBaseCircularHole::GetSymbolCurves() const {
   TWyxShapeList shapes;
   if (FOutShape) shapes.push_back(FOutShape);
   shapes.insert(shapes.end(), FCrossLines.begin(), FCrossLines.end());

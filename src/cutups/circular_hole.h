@@ -46,8 +46,12 @@ class TBaseCircularHole {
   /// The drill text that stands beside it.
   [[nodiscard]] const std::string& GetTextStr() const { return FTextString; }
   void SetTextStr(std::string text) { FTextString = std::move(text); }
-  /// The contour, the cross and the extra shapes.
-  [[nodiscard]] TWyxShapeList GetAllShape() const;
+  /// The contour, the cross and the extra shapes, as it was recognised on them.
+  [[nodiscard]] TWyxShapeList GetSymbolCurves() const;
+  /// What to take away when the symbol is replaced: the drawing's shapes that make it, once they are set, and
+  /// otherwise the symbol curves.
+  [[nodiscard]] TWyxShapeList GetAllShape() const { return FDrawingShapes.empty() ? GetSymbolCurves() : FDrawingShapes; }
+  void SetDrawingShapes(TWyxShapeList shapes) { FDrawingShapes = std::move(shapes); }
   /// The same symbol of the same size with the same text, wherever it lies and however it is turned.
   [[nodiscard]] virtual bool Equal(const TBaseCircularHole& other) const;
 
@@ -68,6 +72,7 @@ class TBaseCircularHole {
   double FRecommentRadius = 0;
   TWyxCurveList FCrossLines;
   TWyxCurveList FExtShapes;
+  TWyxShapeList FDrawingShapes;
   std::string FTextString;
 };
 

@@ -1,6 +1,7 @@
 #include "cutups/hole_collection.h"
 
 #include <algorithm>
+#include <ranges>
 #include <unordered_map>
 
 #include "containers/rtree.h"
@@ -23,24 +24,35 @@ bool BelongsTo(const TWyxCurve& open, const TWyxCurve& contour) {
          contour.IsIn(MidPoint(start, end), kOnContour);
 }
 
-/// Each outermost contour with the contours nested in it.
+/// The contours of even depth, each with those right inside it. A contour right inside a hole outlines a part that
+/// lies in the hole, whose own holes are candidates again; the inner circle of a symbol of two circles stays with the
+/// outer one. The deepest candidates come first.
 std::vector<THoleShapes> NestContours(const std::vector<TWyxShape*>& contours) {
   const TWyxShapeTree tree(contours);
   const auto curve_at = [&](int index) { return Share(Cast<TWyxCurve>(contours[index])); };
-  std::vector<THoleShapes> candidates;
-  for (int root = 0; root < std::ssize(contours); ++root) {
-    if (tree.Nodes()[root].Parent >= 0) continue;
-    THoleShapes candidate{curve_at(root)};
-    std::vector<int> nested = tree.Nodes()[root].Children;
-    for (std::size_t i = 0; i < nested.size(); ++i) {
-      candidate.AddCurve(curve_at(nested[i]));
-      std::ranges::copy(tree.Nodes()[nested[i]].Children, std::back_inserter(nested));
-    }
-    candidates.push_back(std::move(candidate));
+  std::vector<std::vector<THoleShapes>> levels;
+  std::vector<int> holes;
+  for (int i = 0; i < std::ssize(contours); ++i) {
+    if (tree.Nodes()[i].Parent < 0) holes.push_back(i);
   }
+  while (!holes.empty()) {
+    std::vector<THoleShapes>& level = levels.emplace_back();
+    std::vector<int> deeper;
+    for (const int hole : holes) {
+      THoleShapes& candidate = level.emplace_back(THoleShapes{curve_at(hole)});
+      for (const int island : tree.Nodes()[hole].Children) {
+        candidate.AddCurve(curve_at(island));
+        std::ranges::copy(tree.Nodes()[island].Children, std::back_inserter(deeper));
+      }
+    }
+    holes = std::move(deeper);
+  }
+  std::vector<THoleShapes> candidates;
+  for (auto& level : std::views::reverse(levels)) std::ranges::move(level, std::back_inserter(candidates));
   return candidates;
 }
 
+/// An open curve goes to the deepest candidate that it lies in or is drawn across.
 std::vector<THoleShapes> FindCandidates(const TWyxCurveList& curves) {
   std::vector<TWyxShape*> contours;
   TRTree<int> open_curves;
@@ -107,29 +119,44 @@ void TCircularHoles::IdentifyHoles() {
   FShowHoleShapes.Clear();
   // Parts take over the shapes that they are defined from, so they get copies and the drawing keeps its own.
   TWyxShapeList copies;
-  std::unordered_map<const TWyxShape*, TWyxShape*> drawn;
-  for (const auto& shape : FShapes) drawn[copies.emplace_back(CloneOf(*shape)).get()] = shape.get();
+  std::unordered_map<const TWyxShape*, std::shared_ptr<TWyxShape>> drawn;
+  for (const auto& shape : FShapes) drawn[copies.emplace_back(CloneOf(*shape)).get()] = shape;
   TPartDefiner definer;
   definer.SetIslands(TIslands::StayInPart);
   definer.GenerateNestParts(copies, *FNestDoc, true);
 
-  for (const TDefinePartResult& result : definer.GetDefineResult()) {
+  for (TDefinePartResult& result : definer.GetDefineResult()) {
     // Finding the outer contour marks it.
     static_cast<void>(result.FPart->GetOuterContour());
+    // Symbols are recognised on the curves as the definer mended and joined them, and name what was drawn.
     TWyxCurveList inner_curves;
     for (TWyxCurve* curve : result.FPart->GetShapes().Live<TWyxCurve>()) {
       if (IsUncutPort(curve->GetChannelPort()) || curve->GetKind() == kOutlineKind) continue;
-      inner_curves.push_back(Share(drawn.contains(curve) ? As<TWyxCurve>(drawn.at(curve)) : curve));
+      inner_curves.push_back(Share(curve));
     }
-    GroupHoles(inner_curves);
+    const auto drawn_shapes = [&](const TWyxShapeList& curves) {
+      TWyxShapeList shapes;
+      for (const auto& curve : curves) {
+        for (const auto& copy : result.GetMadeFrom(*curve)) {
+          const auto shape = drawn.find(copy.get());
+          if (shape != drawn.end() && std::ranges::find(shapes, shape->second) == shapes.end())
+            shapes.push_back(shape->second);
+        }
+      }
+      return shapes;
+    };
+    GroupHoles(inner_curves, drawn_shapes);
+    result.FreePart();
   }
 }
 
-void TCircularHoles::GroupHoles(const TWyxCurveList& inner_curves) {
+void TCircularHoles::GroupHoles(const TWyxCurveList& inner_curves,
+                                const std::function<TWyxShapeList(const TWyxShapeList&)>& drawn_shapes) {
   for (const THoleShapes& candidate : FindCandidates(inner_curves)) {
     TIdentifyHoles identifier(candidate.FCurveList, candidate.FOutShape);
     identifier.AddRules(FRules);
     if (auto hole = identifier.IdentifyHole()) {
+      hole->SetDrawingShapes(drawn_shapes(hole->GetSymbolCurves()));
       CalcTextPosRelatioship(*hole);
       FShowHoleShapes.AddOneHole(std::move(hole));
     }

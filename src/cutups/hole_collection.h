@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +49,9 @@ struct THoleShapes {
   void AddCurve(std::shared_ptr<TWyxCurve> curve);
 };
 
-/// Finds the hole symbols in the parts that a drawing's shapes define. The drawing is not changed, and the holes name
-/// its own curves.
+/// Finds the hole symbols in the parts that a drawing's shapes define, in a part that lies in a hole of another too.
+/// Contours are taken as the part definer closes and joins them. The drawing is not changed, and the shapes of each
+/// hole are the drawing's own.
 class TCircularHoles {
  public:
   TCircularHoles(TCADNestDocument& document, const TWyxShapeList& shapes);
@@ -63,7 +65,9 @@ class TCircularHoles {
  private:
   /// Keeps the text when it is a drill text.
   bool AddTextStr(const TWyxText& text);
-  void GroupHoles(const TWyxCurveList& inner_curves);
+  /// `drawn_shapes` answers the shapes of the drawing that curves of a part stand for.
+  void GroupHoles(const TWyxCurveList& inner_curves,
+                  const std::function<TWyxShapeList(const TWyxShapeList&)>& drawn_shapes);
   void CalcTextPosRelatioship(TBaseCircularHole& hole);
 
   TWyxShapeList FShapes;

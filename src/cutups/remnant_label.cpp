@@ -15,10 +15,16 @@ constexpr double kObstacleHalfWidth = 0.01;
 constexpr double kLineSpacing = 2;
 constexpr int kLastCornerCode = 3;
 
+/// Everything within `distance` of the line, and for a closed one everything inside it too: a label in a part that
+/// lies in the region would be marked on that part.
 TVHPolygonList ExpandLine(TVPolyline2D line, double distance) {
+  const bool filled = line.size() > 2 && line.IsClosed();
   line.Close();
   TVHPolygonList band = NormalizePaths(ThickenOpenPoly(line, distance));
   if (band.empty()) throw Exception(SuRemnantEntity0);
+  if (filled) {
+    for (TVHPolygon& polygon : band) polygon.resize(1);
+  }
   return band;
 }
 

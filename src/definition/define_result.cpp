@@ -15,4 +15,9 @@ void TDefinePartResult::SetConvexOutlineB(bool convex) {
   FPart->SetOutLineB(New<TWyxLwPolyline>(TConvexHullCalculator::CalcConvexHull(loops.front())), pieces);
 }
 
+TWyxShapeList TDefinePartResult::GetMadeFrom(const TWyxShape& shape) const {
+  const TWyxShapeList* sources = FMadeFrom.TryGetValue(&shape);
+  return sources ? *sources : TWyxShapeList();
+}
+
 }  // namespace sheetnest

@@ -42,11 +42,16 @@ struct TDefinePartResult {
   TWyxShapeList FOriShapes;
   TPartStatus FStatus = 0;
   TOrderedMap<const TWyxShape*, TErrorRecs> FErrorRecs;
+  /// For each shape of the part, the shapes of the drawing that it was made from, each once: the shape itself when the
+  /// part took it whole, or those whose stretches it joins up or repeats.
+  TOrderedMap<const TWyxShape*, TWyxShapeList> FMadeFrom;
 
   void FreePart() { FPart.reset(); }
   /// Null when the shape has none.
   [[nodiscard]] const TErrorRecs* GetErrorRecs(const TWyxShape& shape) const { return FErrorRecs.TryGetValue(&shape); }
   void SetErrorRecs(const TWyxShape& shape, TPoint3D record) { FErrorRecs[&shape].push_back(record); }
+  /// Empty for a shape that is not the part's, or was not made from the drawing.
+  [[nodiscard]] TWyxShapeList GetMadeFrom(const TWyxShape& shape) const;
   /// With `convex`, replaces the part's outline B, if it has one, by the convex hull of that.
   void SetConvexOutlineB(bool convex);
 };

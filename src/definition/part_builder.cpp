@@ -132,6 +132,8 @@ void TPartBuilder::TakePieces(int source, const TVPolyline2DList& pieces) {
 }
 
 void TPartBuilder::AddMember(std::shared_ptr<TWyxShape> shape, TSourcePolylines pieces) {
+  TWyxShapeList& made_from = FResult.FMadeFrom[shape.get()];
+  for (const int source : pieces.Keys()) made_from.push_back(FSources.at(source));
   FMembers.Add(shape.get(), std::move(pieces));
   FPart.GetShapes().Add(std::move(shape));
 }

@@ -100,12 +100,19 @@ TAutoNestResultStatus TAutoNestEngine::Run(TNestRunChanges& changes, TContinueNe
   const TScopeExit end_nest([] { NestResultMgr().EndNest(); });
   const std::shared_ptr<TNestResult> result = RunJob(*strategy, refresh);
   if (!result) return FailedStatus(TResultStatus::Failed);
-  if (CADConfig().QuietMode || strategy->ProgressShow()) FResultInfo = result->Info.Text;
   FRecommendPlates.insert(FRecommendPlates.end(), result->RecommendPlates.begin(), result->RecommendPlates.end());
 
-  const TAutoNestResultStatus status = FinalStatus(*result);
-  const auto update = UpdateScope(&FNestDoc);
-  if (status.IsOK()) GenerateResult(*result, changes, continue_nest_dic);
+  // Making the sheets may correct the counts, and the host gets them even when that fails.
+  const TScopeExit keep_info([&] {
+    if (CADConfig().QuietMode || strategy->ProgressShow()) FResultInfo = result->Info.Text;
+  });
+  TAutoNestResultStatus status = FinalStatus(*result);
+  {
+    const auto update = UpdateScope(&FNestDoc);
+    if (status.IsOK()) GenerateResult(*result, changes, continue_nest_dic);
+  }
+  // Whether every sheet found a plate is known only now.
+  if (status.IsOK() && result->Status.Has(TResultStatus::PartsLeft)) status.AddStatus(TResultStatus::PartsLeft);
   return status;
 }
 

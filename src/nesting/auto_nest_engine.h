@@ -47,7 +47,8 @@ class TAutoNestEngine {
 
   /// Call it once. `continue_nest_dic` must hold every sheet that a space wraps. With `refresh` the document reports
   /// progress, and the job runs through `NewThreadJobProc`. A job that fails gives `TResultStatus::Failed`; only a
-  /// failure while the sheets are being made throws. Unless the status is OK the document gets no sheets.
+  /// failure while the sheets are being made throws. Unless the status is OK the document gets no sheets. Sheets that no
+  /// plate is left for add `TResultStatus::PartsLeft`.
   TAutoNestResultStatus Run(TNestRunChanges& changes, TContinueNestDic& continue_nest_dic, bool refresh);
 
   [[nodiscard]] TCADNestDocument& GetNestDoc() const { return FNestDoc; }
@@ -62,8 +63,9 @@ class TAutoNestEngine {
   /// Whether the layout places nothing that did not lie there before.
   [[nodiscard]] static bool CheckIsEmpty(const TNestResult& result);
   void GenerateResult(TNestResult& result, TNestRunChanges& changes, TContinueNestDic& continue_nest_dic);
-  /// A plate of the length that the sheet uses, with one more in stock for each such sheet. Null when the old plate is
-  /// no rectangle or the table is full.
+  /// A plate of the length that the sheet uses and the margins of the old one, with one more in stock for each such
+  /// sheet; never the old plate. Null when the old plate is no rectangle, when the sheet uses all of it or when the
+  /// table is full. The stock of the old plate is the caller's to lower.
   TWyxNestPlate* GetNewPlate(const TNestedPlateResult& sheet, const TWyxNestPlate& old_plate);
 
  private:

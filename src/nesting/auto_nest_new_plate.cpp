@@ -27,11 +27,12 @@ TRect2D UsedRect(const TNestedPlateResult& sheet, const TRect2D& plate, int dire
   return {0, 0, plate.Width(), length};
 }
 
-/// The last live plate of that size and place whose amount may be raised, or null.
-TWyxNestPlate* FindPlate(const TWyxNestPlates& plates, const TRect2D& wanted) {
+/// The last live plate of that size and place, with the margins of the old one, whose amount may be raised, or null.
+TWyxNestPlate* FindPlate(const TWyxNestPlates& plates, const TRect2D& wanted, const TWyxNestPlate& old_plate) {
   for (int i = plates.GetCount() - 1; i >= 0; --i) {
     TWyxNestPlate& plate = plates.GetPlate(i);
-    if (plate.IsErased() || plate.GetPlateParam().AlterSize < 0) continue;
+    if (&plate == &old_plate || plate.IsErased() || plate.GetPlateParam().AlterSize < 0) continue;
+    if (!plate.HasSameMargins(old_plate)) continue;
     const auto rect = plate.IsRect();
     if (rect && std::abs(rect->Width() - wanted.Width()) < kSamePlate &&
         std::abs(rect->Height() - wanted.Height()) < kSamePlate &&
@@ -48,8 +49,11 @@ TWyxNestPlate* TAutoNestEngine::GetNewPlate(const TNestedPlateResult& sheet, con
   const auto old_rect = old_plate.IsRect();
   if (!old_rect) return nullptr;
   const TRect2D rect = UsedRect(sheet, *old_rect, FNestParam.NewPlateDirection, FHomeRef);
+  const bool is_whole_plate =
+      rect.Width() > old_rect->Width() - kSamePlate && rect.Height() > old_rect->Height() - kSamePlate;
+  if (is_whole_plate) return nullptr;
   TWyxNestPlates& plates = FNestDoc.GetNestPlates();
-  if (TWyxNestPlate* equal = FindPlate(plates, rect)) {
+  if (TWyxNestPlate* equal = FindPlate(plates, rect, old_plate)) {
     const std::int64_t amount = std::int64_t{equal->GetAmount()} + sheet.Amount;
     equal->SetAmount(static_cast<int>(std::min<std::int64_t>(amount, kUnlimitedAmount)));
     return equal;
@@ -66,9 +70,7 @@ TWyxNestResult& TAutoNestEngine::NewSheet(const TNestedPlateResult& layout, TWyx
   TWyxNestPlate& used = shortened ? *shortened : plate;
   // An erased plate is not saved, so one that a sheet lies on must be live.
   if (used.IsErased()) used.Restore();
-  TWyxNestResult& sheet = *FNestDoc.GetNestResults().NewPlate(used, FNestDoc.GetEditMode());
-  if (&used != &plate && plate.GetAmountUsed() == 0) plate.Erase();
-  return sheet;
+  return *FNestDoc.GetNestResults().NewPlate(used, FNestDoc.GetEditMode());
 }
 
 }  // namespace sheetnest

@@ -81,7 +81,8 @@ void TAutoNestEngine::GenerateResult(TNestResult& result, TNestRunChanges& chang
       FillSheet(result, target);
       continue;
     }
-    TWyxNestResult& sheet = NewSheet(*layout, Cast<TWyxNestPlate>(space->PlateObj()));
+    TWyxNestPlate& stock = Cast<TWyxNestPlate>(space->PlateObj());
+    TWyxNestResult& sheet = NewSheet(*layout, stock);
     sheet.SetHomeRefType(FHomeRef);
     // A new sheet is reported as a whole, not shape by shape.
     TNestResultParam no_history(sheet);
@@ -89,6 +90,8 @@ void TAutoNestEngine::GenerateResult(TNestResult& result, TNestRunChanges& chang
     TTarget target{*layout, sheet, no_history, unreported};
     FillSheet(result, target);
     sheet.SetAmountArbitrarily(layout->Amount);
+    // Each sheet that is cut to length is cut from a plate of the stock, which is then gone.
+    if (sheet.GetPlate() != &stock) stock.UseUp(sheet.GetAmount());
     changes.NestDocResults.push_back(Share(sheet));
   }
 }

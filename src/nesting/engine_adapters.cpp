@@ -1,5 +1,6 @@
 #include "nesting/engine_adapters.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "definition/nest_definer.h"
@@ -33,7 +34,9 @@ TWyxNestPlate* TWyxNestSpaceGon::PlateObj() const {
 
 int TWyxNestSpaceGon::GetAmount() const {
   if (const TWyxNestResult* sheet = ResultObj()) return sheet->GetAmount();
-  return GetPlateParam().AlterSize >= 0 ? FWyxPlate->GetAmount() : 1;
+  // Plates that sheets lie on already are not to be had again.
+  const int left = std::max(FWyxPlate->GetAmountAvail(), 0);
+  return GetPlateParam().AlterSize >= 0 ? left : std::min(left, 1);
 }
 
 bool TWyxNestSpaceGon::CalcPolygon() {

@@ -45,6 +45,7 @@ class TWyxNestSpaceGon : public TNestSpaceGon {
   [[nodiscard]] TWyxNestResult* ResultObj() const;
 
   bool CalcPolygon() override;
+  /// The amount of a sheet, else what is still available of the plate, at most 1 when it is one piece of stock.
   [[nodiscard]] int GetAmount() const override;
 
  private:

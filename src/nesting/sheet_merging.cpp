@@ -69,22 +69,39 @@ double Fingerprint(const TNestedPlateResult& sheet) {
 constexpr double kFingerprintSlack = 10 * DefTol.EqualPoint;
 
 bool HaveEqualCurves(const TWyxShapes& a, const TWyxShapes& b) {
-  if (a.GetCount() != b.GetCount()) return false;
-  for (int i = 0; i < a.GetCount(); ++i) {
-    const bool are_curves = a[i].IsLive() && As<TWyxCurve>(a[i]) && As<TWyxCurve>(b[i]);
-    if (are_curves && !a[i].GetShape().IsEqualTo(b[i].GetShape())) return false;
-  }
-  return true;
+  const std::vector<TWyxCurve*> curves = a.Live<TWyxCurve>();
+  const std::vector<TWyxCurve*> others = b.Live<TWyxCurve>();
+  return curves.size() == others.size() && std::ranges::equal(curves, others, [](const auto* curve, const auto* other) {
+           return curve->GetShape().IsEqualTo(other->GetShape());
+         });
 }
 
-/// Whether a layout for one plate suits the other.
+/// Whether a layout for one plate suits the other: the outline, the holes and the margins are those of the other.
 bool AreEqualPlates(const TWyxNestPlate& a, const TWyxNestPlate& b) {
-  if (a.GetPlateType() != b.GetPlateType()) return false;
-  if (a.GetPlateType() != StandardPlate) return HaveEqualCurves(a.GetShapes(), b.GetShapes());
+  if (a.GetPlateType() != b.GetPlateType() || !a.HasSameMargins(b) || !HaveEqualCurves(a.GetShapes(), b.GetShapes()))
+    return false;
+  if (a.GetPlateType() != StandardPlate) return true;
   const TRect2D box = a.GetBoundBox();
   const TRect2D other = b.GetBoundBox();
   // A plate of the same size that lies elsewhere would not hold the parts.
   return box.Width() == other.Width() && box.Height() == other.Height() && box.MinPoint().Equals(other.MinPoint());
+}
+
+int NewPartCount(const TNestedPlateResult& sheet) {
+  return static_cast<int>(std::ranges::count_if(sheet.PartResults, &TNestedPartResult::IsNew));
+}
+
+/// The counts of what is left on the sheets, after some were dropped.
+void RecountPlaced(TNestResult& result) {
+  TNestResultInfo& info = result.Info;
+  info.SheetsUsed = 0;
+  info.PartsPlaced = 0;
+  for (const auto& sheet : result.Sheets) {
+    info.SheetsUsed += sheet->Amount;
+    info.PartsPlaced += sheet->Amount * NewPartCount(*sheet);
+  }
+  info.Text = Describe(info);
+  result.Status.AddStatus(TResultStatus::PartsLeft);
 }
 
 /// What is left of each plate entry.
@@ -168,6 +185,7 @@ void SplitSameResult(TNestResult& result, const TCADNestPlateList& entries) {
     overflows.push_back(wanted - sheet->Amount);
   }
   TSheets sheets;
+  bool is_any_dropped = false;
   for (std::size_t i = 0; i < overflows.size(); ++i) {
     const auto& sheet = result.Sheets[i];
     if (overflows[i] == 0 || sheet->Amount > 0) sheets.push_back(sheet);
@@ -175,9 +193,11 @@ void SplitSameResult(TNestResult& result, const TCADNestPlateList& entries) {
     if (dropped > 0) {
       TCerr::W(fmt::format("[Error] TAutoNestEngine.SplitSameResult: no plate is left for {} sheets of \"{}\"", dropped,
                            stock.ListedPlateOf(*sheet)->GetPortionName()));
+      is_any_dropped = true;
     }
   }
   result.Sheets = std::move(sheets);
+  if (is_any_dropped) RecountPlaced(result);
 }
 
 }  // namespace sheetnest

@@ -135,9 +135,16 @@ void TPartPicker::RestoreDeviceLocationInfo(const TPartPickerLocationInfo& locat
   ResetLocation();
   Translation = location.FTranslation;
   Rotation = location.FRotation;
+  // Components may share a name (an unnamed one is always "c1"): the n-th record of a name goes to the n-th component
+  // of that name, which for distinct names is simply the one of that name.
+  std::vector<bool> restored(FPickUpComponents.size(), false);
   for (const auto& saved : location.FComponentLocationInfoList) {
-    const auto component = std::ranges::find(FPickUpComponents, saved.FName, &TPartPickerComponent::GetName);
-    if (component != FPickUpComponents.end()) component->RestoreComponentLocationInfo(saved);
+    for (std::size_t i = 0; i < FPickUpComponents.size(); ++i) {
+      if (restored[i] || FPickUpComponents[i].GetName() != saved.FName) continue;
+      FPickUpComponents[i].RestoreComponentLocationInfo(saved);
+      restored[i] = true;
+      break;
+    }
   }
 }
 

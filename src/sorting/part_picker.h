@@ -45,6 +45,8 @@ class TPartPicker {
 
   void ResetLocation();
   [[nodiscard]] TPartPickerLocationInfo SaveDeviceLocationInfo() const;
+  /// Each component takes the offset of the record of its name; where names repeat, records and components pair up in
+  /// their order. All zones are left off.
   void RestoreDeviceLocationInfo(const TPartPickerLocationInfo& location);
 
   TPoint2D Translation;

@@ -61,6 +61,26 @@ TEST_F(Joining, MovedPartsLeaveToEachOtherWhatTheyShare) {
   ExpectEverythingCutOnce();
 }
 
+TEST_F(Joining, PlacedPartsThatTouchEachOtherCutTheirEdgeOnceWhenJoined) {
+  // Two single parts side by side, and then a group beside a single part; a part dropped on the seam joins them.
+  const auto left = Place(0, 0);
+  const auto right = Place(100, 0);
+  const auto dropped = Place(50, 50);
+  Join({dropped});
+  EXPECT_THAT(CutOrder(), ElementsAre(UnorderedElementsAre(left, right, dropped)));
+  ExpectEverythingCutOnce();
+  EXPECT_NEAR(CutLength(), 750, 1e-6);
+  for (const auto& part : {left, right, dropped}) part->Erase();
+
+  Place(0, 200);
+  Join({Place(100, 200)});
+  Place(200, 200);
+  Join({Place(150, 250)});
+  EXPECT_THAT(CutOrder(), ElementsAre(SizeIs(4)));
+  ExpectEverythingCutOnce();
+  EXPECT_NEAR(CutLength(), 1000, 1e-6);
+}
+
 TEST_F(Joining, SharedArcsAreCutOnceAndStayArcs) {
   TWyxNestPart& link = AddLinkPart(*document);
   const TPoint2D step = TPoint2D::FromPolar(100, 0.3);

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "cutups/hole_collection.h"
 #include "model/document/nest_document.h"
 #include "platform/kernel/lw_polyline.h"
@@ -22,6 +24,22 @@ std::shared_ptr<TWyxCurve> Regular(int corners) {
   TVPolyline2D loop;
   for (int i = 0; i < corners; ++i) loop.push_back(TPoint2D::FromPolar(10, i * kTwoPi / corners));
   return MakeLoop(loop);
+}
+
+/// A regular polygon drawn open, its last side stopping `gap` short of the first corner.
+std::shared_ptr<TWyxCurve> NearlyClosed(int corners, double gap) {
+  TVPolyline2D corners_in_order;
+  for (int i = 0; i < corners; ++i) corners_in_order.push_back(TPoint2D::FromPolar(10, i * kTwoPi / corners));
+  const TPoint2D first = corners_in_order.front();
+  corners_in_order.push_back(first + (corners_in_order.back() - first).Normal() * gap);
+  return New<TWyxLwPolyline>(corners_in_order);
+}
+
+/// The sides of a square about the origin as loose lines.
+TWyxShapeList LooseSquare() {
+  TWyxShapeList sides;
+  for (int i = 0; i < 4; ++i) sides.push_back(Line(TPoint2D::FromPolar(10, i * kPi / 2), TPoint2D::FromPolar(10, (i + 1) * kPi / 2)));
+  return sides;
 }
 
 class HoleSymbols : public testing::Test {
@@ -73,6 +91,40 @@ TEST_F(HoleSymbols, AreFoundTurnedAndMovedAndGroupedByTheirDrillTexts) {
                                                   TRow{1, 1, "", 20}, TRow{2, 1, "钻", 17.5}, TRow{3, 1, "", 13.5},
                                                   TRow{0, 1, "", 20}));
   EXPECT_EQ(Identify({3, 9}).size(), 1);
+}
+
+TEST_F(HoleSymbols, AreFoundOnMendedContoursAndNameTheShapesAsDrawn) {
+  Draw(Crossed({NearlyClosed(3, 0.001)}));
+  Draw(Crossed({NearlyClosed(4, 0.05)}));
+  Draw(Crossed(LooseSquare()));
+
+  std::vector<std::pair<int, int>> kinds;
+  std::set<const TWyxShape*> named;
+  for (const THoleReplaceInfo& group : Identify({2, 3})) {
+    kinds.emplace_back(group.GetLabelID(), group.GetCount());
+    for (const auto& hole : group.GetList()) {
+      for (const auto& shape : hole->GetAllShape()) EXPECT_TRUE(named.insert(shape.get()).second);
+    }
+  }
+  EXPECT_THAT(kinds, testing::UnorderedElementsAre(std::pair{2, 1}, std::pair{3, 2}));
+  // Everything but the part's outline makes a symbol; erasing those shapes leaves nothing of them to cut.
+  std::set<const TWyxShape*> drawn;
+  for (const auto& shape : Drawing().Items()) drawn.insert(shape.get());
+  drawn.erase(&Drawing()[0]);
+  EXPECT_EQ(named, drawn);
+}
+
+TEST_F(HoleSymbols, AreFoundInAPartThatLiesInAHoleOfAnother) {
+  // The first two symbols stand in a part that lies in a hole of the frame; the third in the frame itself.
+  Drawing().Add(MakeRect({15, 15, 155, 85}));
+  Drawing().Add(MakeRect({25, 25, 145, 75}));
+  Draw(Crossed({MakeCircle({}, 10)}));
+  Draw(Crossed({MakeCircle({}, 10), MakeCircle({}, 6)}));
+  Draw(Crossed({MakeCircle({}, 10), MakeCircle({}, 6)}));
+
+  std::vector<std::pair<int, int>> kinds;
+  for (const THoleReplaceInfo& group : Identify({0, 1})) kinds.emplace_back(group.GetLabelID(), group.GetCount());
+  EXPECT_THAT(kinds, testing::UnorderedElementsAre(std::pair{0, 1}, std::pair{1, 2}));
 }
 
 TEST_F(HoleSymbols, NearMissesAreNone) {

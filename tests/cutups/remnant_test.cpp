@@ -146,6 +146,21 @@ TEST(RemnantLabel, LiesInItsRegionClearOfEveryObstacle) {
   }
 }
 
+TEST(RemnantLabel, StaysOutOfAClosedObstacle) {
+  // A part in the middle of the region leaves a ring 10 wide around it, and room inside itself for a larger label.
+  const TVPolyline2DList region{TVPolyline2D::FromRect({0, 0, 200, 200})};
+  const TVPolyline2DList part{TVPolyline2D::FromRect({10, 10, 190, 190})};
+  for (const int choice : {0, 4}) {
+    const auto text = New<TWyxText>("R-7", TPoint2D{});
+    const auto place = CalcLabelPlace(region, part, *text, {.Choice = choice, .MaxHeight = 60, .MinHeight = 2});
+    ASSERT_TRUE(place);
+    text->SetTextHeight(place->Height);
+    text->TranslateBy(place->Position - text->GetStartPoint());
+    const TGeosShape label = TGeosShape::Polygon(text->GetConvexHull());
+    EXPECT_EQ(label.OverlapArea(TGeosShape::Polygon(part.front())), 0) << choice;
+  }
+}
+
 TEST(RemnantLabel, TakesTheFirstHeightThatFits) {
   const auto text = New<TWyxText>("I");
   const auto height_in = [&](double room, int lines) {

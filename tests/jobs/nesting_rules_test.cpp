@@ -217,7 +217,7 @@ TEST(NestingNewPlates, APlateIsCutToTheLengthUsed) {
     job.Param.NestParam.NewPlateEnabled = true;
     job.Param.NestParam.NewPlateDirection = c.Direction;
     job.Run();
-    EXPECT_TRUE(stock.IsErased());
+    EXPECT_EQ(std::pair(stock.GetAmount(), stock.IsLive()), std::pair(2, true));
     const auto reloaded = SaveAndReload(*job.Document);
     EXPECT_THAT(LayoutFaults(*reloaded), IsEmpty());
     EXPECT_TRUE(reloaded->GetNestResults().GetResult(0).GetPlateRect().Equals(c.Plate, 0.05)) << c.Direction << c.Home;

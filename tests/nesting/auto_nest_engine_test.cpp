@@ -25,24 +25,28 @@ constexpr int kSaved = TNestedPartResult::kFirstSavedGroup;
 class TScriptedStrategy : public TNestStrategy {
  public:
   using TScript = std::function<TNestResult(const TNsParam& param)>;
-  explicit TScriptedStrategy(TScript script) : FScript(std::move(script)) {}
+  /// The result that it reports also goes to `reported`.
+  TScriptedStrategy(TScript script, std::shared_ptr<TNestResult>& reported)
+      : FScript(std::move(script)), FReported(reported) {}
 
   std::shared_ptr<TNestResult> DoJob(TNestEngine*, const TNestSpaceList&, const TNestPartList&,
                                      const TNestedPartParamList&, const TNsParam& param) override {
     const auto result = std::make_shared<TNestResult>(FScript(param));
     if (FOnProgress) FOnProgress("busy", 3, 10);
     NestResultMgr().UploadLastBestResult(result);
+    FReported = result;
     return result;
   }
 
  private:
   TScript FScript;
+  std::shared_ptr<TNestResult>& FReported;
 };
 
 class AutoNestEngine : public testing::Test {
  protected:
   TAutoNestResultStatus RunScript(TScriptedStrategy::TScript script, bool refresh = false) {
-    const TScopedValue engine(AutoNesterExe, [&] { return std::make_unique<TScriptedStrategy>(script); });
+    const TScopedValue engine(AutoNesterExe, [&] { return std::make_unique<TScriptedStrategy>(script, reported); });
     return job.Run(refresh);
   }
 
@@ -80,6 +84,7 @@ class AutoNestEngine : public testing::Test {
   std::shared_ptr<INestPart> adapter = AdapterOf(part);
   TNestRunChanges changes;
   TContinueNestDic continued;
+  std::shared_ptr<TNestResult> reported;
 };
 
 TEST_F(AutoNestEngine, ARunWithoutNewPartsSaysWhyAndMakesNoSheet) {
@@ -249,9 +254,72 @@ TEST_F(AutoNestEngine, AShortenedPlateJoinsTheLastEqualOneOrIsNotMadeAtAll) {
   for (const auto& sheet : result.Sheets) sheet->NewPlateLength = 300;
   TAutoNestEngine(document, {}, {}, job.Param).GenerateResult(result, changes, continued);
   EXPECT_EQ(std::pair(last.GetAmount(), last.GetAmountUsed()), std::pair(5, 3));
-  EXPECT_TRUE(plate.IsErased());
+  EXPECT_EQ(std::pair(plate.GetAmount(), plate.IsLive()), std::pair(7, true));
   EXPECT_EQ(job.Sheets().at(1)->GetPlate(), &remnant);
   EXPECT_TRUE(remnant.IsLive());
+}
+
+TEST_F(AutoNestEngine, ASheetThatUsesTheWholePlateIsNotCutToLength) {
+  job.Param.NestParam.NewPlateEnabled = true;
+  plate.SetAmount(2);
+  for (int sheets = 1; sheets <= 2; ++sheets) {
+    TNestResult result{{LayoutOn(SpaceOf(plate), {PlacedAt(adapter, {})})}};
+    result.Sheets[0]->UsedLength = result.Sheets[0]->NewPlateLength = 1000;
+    TAutoNestEngine(document, {}, {}, job.Param).GenerateResult(result, changes, continued);
+    EXPECT_EQ(std::pair(plate.GetAmount(), plate.GetAmountUsed()), std::pair(2, sheets));
+    EXPECT_EQ(changes.NestDocResults.back()->GetPlate(), &plate);
+  }
+  EXPECT_EQ(document.GetNestPlates().GetCountActive(), 1);
+}
+
+TEST_F(AutoNestEngine, ASheetCutToLengthUsesUpPlatesOfItsSourceUntilNoneIsLeft) {
+  struct TCase {
+    int Stock;
+    int Sheets;
+    std::vector<std::pair<int, int>> AmountAndUsedAfterReopening;
+  };
+  for (const TCase& c : {TCase{10, 1, {{9, 0}, {1, 1}}}, {2, 1, {{1, 0}, {1, 1}}}, {3, 3, {{3, 3}}}}) {
+    TNestingJob other;
+    TWyxNestPlate& source = AddRectPlate(*other.Document, 1000, 500, c.Stock, 10);
+    const auto layout =
+        LayoutOn(SpaceOf(source), {PlacedAt(AdapterOf(AddRectPart(*other.Document, 100, 50, 3)), {10, 10})}, c.Sheets);
+    layout->NewPlateLength = 300;
+    job.Param.NestParam.NewPlateEnabled = true;
+    TNestResult result{{layout}};
+    TAutoNestEngine(*other.Document, {}, {}, job.Param).GenerateResult(result, changes, continued);
+    const auto reopened = SaveAndReload(*other.Document);
+    std::vector<std::pair<int, int>> stock;
+    for (const TWyxNestPlate* kept : reopened->GetNestPlates().Live<TWyxNestPlate>()) {
+      stock.emplace_back(kept->GetAmount(), kept->GetAmountUsed());
+    }
+    EXPECT_EQ(stock, c.AmountAndUsedAfterReopening) << c.Stock << " " << c.Sheets;
+    EXPECT_THAT(LayoutFaults(*reopened), IsEmpty());
+  }
+}
+
+TEST_F(AutoNestEngine, AShortenedPlateJoinsNoPlateWithOtherMargins) {
+  TWyxNestPlate& wider = AddRectPlate(document, 300, 500, 1, 30);
+  job.Param.NestParam.NewPlateEnabled = true;
+  TNestResult result{{LayoutOn(SpaceOf(plate), {PlacedAt(adapter, {})})}};
+  result.Sheets[0]->NewPlateLength = 300;
+  TAutoNestEngine(document, {}, {}, job.Param).GenerateResult(result, changes, continued);
+  EXPECT_EQ(wider.GetAmount(), 1);
+  EXPECT_EQ(job.Sheets().at(0)->GetPlate()->GetPlateParam(), plate.GetPlateParam());
+}
+
+TEST_F(AutoNestEngine, ARunSaysWhenSheetsFoundNoPlateAndCountsOnlyWhatIsOnTheSheets) {
+  const TCADNestPlateList entries{{.Amount = 1, .NestPlate = &plate}};
+  job.Param.NestPlateList = &entries;
+  const auto status = RunScript([&](const TNsParam&) {
+    TNestResult result{{LayoutOn(SpaceOf(plate), {PlacedAt(adapter, {}), PlacedAt(adapter, {200, 0})}, 3)}};
+    result.Info = {.SheetsUsed = 3, .PartsPlaced = 6};
+    return result;
+  });
+  EXPECT_TRUE(status.IsOK());
+  EXPECT_TRUE(status.Has(TResultStatus::PartsLeft));
+  EXPECT_EQ(part.GetAmountUsed(), 2);
+  EXPECT_EQ(std::pair(reported->Info.SheetsUsed, reported->Info.PartsPlaced), std::pair(1, 2));
+  EXPECT_THAT(reported->Info.Text, testing::StartsWith("Parts placed: 2,"));
 }
 
 TEST_F(AutoNestEngine, AShortenedPlateIsCutFromTheEndAtWhichTheSheetFills) {

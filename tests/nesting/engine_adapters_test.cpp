@@ -25,8 +25,13 @@ TEST(EngineAdapters, ASpaceStandsForAPlatesStockOrForASheet) {
   sheet.SetAmount(2);
   TNsPlateParam one_piece;
   one_piece.AlterSize = -1;
-  EXPECT_EQ(TWyxNestSpaceGon(plate, {}).GetAmount(), 5);
+  // Two of the five lie on the sheet.
+  EXPECT_EQ(TWyxNestSpaceGon(plate, {}).GetAmount(), 3);
   EXPECT_EQ(TWyxNestSpaceGon(plate, one_piece).GetAmount(), 1);
+  sheet.SetAmount(5);
+  EXPECT_EQ(TWyxNestSpaceGon(plate, {}).GetAmount(), 0);
+  EXPECT_EQ(TWyxNestSpaceGon(plate, one_piece).GetAmount(), 0);
+  sheet.SetAmount(2);
   EXPECT_FALSE(TWyxNestSpaceGon(plate, {}).IsNestResult());
   EXPECT_TRUE(TSelNestResultSpaceGon(plate, {}).IsNestResult());
 

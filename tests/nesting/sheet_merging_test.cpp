@@ -106,6 +106,22 @@ TEST_F(SheetMerging, AnOverflowFollowsItsSheetOnEqualPlatesOnly) {
   EXPECT_EQ(result.Sheets[1]->PartResults, result.Sheets[0]->PartResults);
 }
 
+TEST_F(SheetMerging, AnOverflowGoesOnlyToAPlateThatLeavesThePartsTheSameRoom) {
+  const std::pair<const char*, std::function<void(TWyxNestPlate&)>> unlike[] = {
+      {"a wider margin", [](TWyxNestPlate& other) { other.SetMargin(30); }},
+      {"a wider margin at the top", [](TWyxNestPlate& other) { other.SetMargin(0.01, 0.01, 0.01, 30); }},
+      {"a hole", [](TWyxNestPlate& other) { other.GetShapes().Add(MakeCircle({1500, 750}, 100)); }},
+  };
+  for (const auto& [name, change] : unlike) {
+    TWyxNestPlate& other = AddRectPlate(*document, 3000, 1500);
+    change(other);
+    result.Sheets.clear();
+    Add(plate, 3);
+    SplitSameResult(result, {{1, nullptr, &plate}, {1, nullptr, &other}, {1, nullptr, &equal}});
+    EXPECT_THAT(Stock(), ElementsAre(Pair(&plate, 1), Pair(&equal, 1))) << name;
+  }
+}
+
 TEST_F(SheetMerging, RemnantsAreEqualWhenTheirCurvesAre) {
   const auto remnant = [&](double radius) {
     return &AddRemnantPlate(*document, {MakeLoop({{0, 0}, {300, 0}, {0, 300}}), MakeCircle({60, 60}, radius)});

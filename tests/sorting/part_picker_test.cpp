@@ -103,6 +103,17 @@ TEST_F(PartPicker, ReturnsToASavedLocationWithItsZonesOff) {
   EXPECT_EQ(Picker().SaveDeviceLocationInfo(), saved);
 }
 
+TEST_F(PartPicker, ReturnsUnnamedComponentsEachToItsOwnOffset) {
+  Load(R"([{"endPicker": [{"Partitions": [], "Components": [{}, {"name": "right"}, {}, {}]}]}])");
+  auto& components = Picker().GetPickUpComponents();
+  ASSERT_EQ(components.size(), 4);
+  for (std::size_t i = 0; i < components.size(); ++i) components[i].Offset = {10.0 * i, -1.0 * i};
+  const TPartPickerLocationInfo saved = Picker().SaveDeviceLocationInfo();
+  Picker().ResetLocation();
+  Picker().RestoreDeviceLocationInfo(saved);
+  EXPECT_EQ(Picker().SaveDeviceLocationInfo(), saved);
+}
+
 TEST_F(PartPicker, AppendsTheCombinationsOfOffsetsWithTheFirstChangingSlowest) {
   Picker().GetPickUpComponents()[0].XOffsetArr = {0, 10};
   Picker().GetPickUpComponents()[1].YOffsetArr = {1, 2};

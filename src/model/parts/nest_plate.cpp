@@ -1,6 +1,7 @@
 #include "model/parts/nest_plate.h"
 
 #include <algorithm>
+#include <array>
 
 #include "model/messages.h"
 #include "model/sheets/nest_result.h"
@@ -26,6 +27,12 @@ TPlateGapRec WithSingleMargin(TPlateGapRec margins, double margin) {
 
 TPlateGapRec WithSideMargins(const TPlateGapRec& margins, double left, double right, double bottom, double top) {
   return {true, margins.GapDist, left, right, bottom, top};
+}
+
+/// Left, right, bottom and top.
+std::array<double, 4> SideMarginsOf(const TPlateGapRec& margins) {
+  if (!margins.DiffGapDist) return {margins.GapDist, margins.GapDist, margins.GapDist, margins.GapDist};
+  return {margins.LGapDist, margins.RGapDist, margins.BGapDist, margins.TGapDist};
 }
 
 std::shared_ptr<TWyxCurve> MakeMarginShape(const TWyxCurve& curve, bool is_hole, const TPlateGapRec& margins) {
@@ -166,6 +173,18 @@ void TWyxNestPlate::SetPlateGap(const TPlateGapRec& gap) {
 
 void TWyxNestPlate::SetAlterableSize(int size) {
   if (!CheckIsRemnantPlate()) FPlateParam.AlterSize = size;
+}
+
+bool TWyxNestPlate::HasSameMargins(const TWyxNestPlate& other) const {
+  return SideMarginsOf(FPlateParam) == SideMarginsOf(other.FPlateParam);
+}
+
+void TWyxNestPlate::UseUp(int count) {
+  if (FIsUnlimitedAmount || count < 1) return;
+  const int left = ClampAmount(std::int64_t{GetAmount()} - count);
+  if (left < 1 && GetAmountUsed() == 0) return Erase();
+  // Nothing left while sheets lie on it means that more was cut than there was; the amount cannot go below 1.
+  SetAmount(std::max(left, 1));
 }
 
 const TWyxShapes& TWyxNestPlate::GetMarginShapes() const {

@@ -58,6 +58,11 @@ class TWyxNestPlate : public TWyxNestEntity {
   void SetPlateGap(double left, double right, double bottom, double top);
   void SetPlateGap(const TPlateGapRec& gap);
   void SetAlterableSize(int size);
+  /// Whether parts that keep the margins of this plate keep those of the other too, side by side.
+  [[nodiscard]] bool HasSameMargins(const TWyxNestPlate& other) const;
+  /// Takes `count` plates out of stock for sheets that are cut from them to another size. Once none is left, the plate
+  /// is erased unless a sheet lies on it. An unlimited stock stays as it is.
+  void UseUp(int count);
   /// The bounds of the usable area, valid until the margins or the shapes change.
   [[nodiscard]] const TWyxShapes& GetMarginShapes() const;
 

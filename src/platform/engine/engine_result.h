@@ -105,6 +105,9 @@ struct TNestResultInfo {
   std::string Text;
 };
 
+/// The line of `Text` that tells these counts.
+[[nodiscard]] std::string Describe(const TNestResultInfo& info);
+
 struct TUnplacedPart {
   std::shared_ptr<INestPart> Part;
   int Amount = 0;

@@ -160,9 +160,13 @@ std::shared_ptr<TNestResult> MakeResult(const TNestJob& job, const TLayout& layo
   result->Status = StatusOf(job, *result);
   TNestResultInfo& info = result->Info;
   if (!layout.Sheets.empty()) info.AvgUtilization = AverageUtilization(job, layout, *result);
-  info.Text = fmt::format("Parts placed: {}, sheets used: {}, utilization: {:.2f}%", info.PartsPlaced, info.SheetsUsed,
-                          info.AvgUtilization);
+  info.Text = Describe(info);
   return result;
+}
+
+std::string Describe(const TNestResultInfo& info) {
+  return fmt::format("Parts placed: {}, sheets used: {}, utilization: {:.2f}%", info.PartsPlaced, info.SheetsUsed,
+                     info.AvgUtilization);
 }
 
 }  // namespace sheetnest
