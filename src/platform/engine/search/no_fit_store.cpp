@@ -170,10 +170,14 @@ std::shared_ptr<const TNoFitPolygon> TNoFitStore::Trace(const TKey& key) {
   const TMatrix2D turn = TMatrix2D().Rotate(kTwoPi * (static_cast<double>(key.Turn) / kFullTurn));
   TVPolyline2DList turned = OutlineOf(key.MovingBody, gap);
   for (TVPolyline2D& loop : turned) loop.Transform(turn);
-  TVPolyline2DList still = OutlineOf(key.FixedBody, gap);
+  const TVPolyline2DList& still = OutlineOf(key.FixedBody, gap);
   DropHolesTooSmallFor(turned, still);
-  DropHolesTooSmallFor(still, turned);
-  return std::make_shared<TNoFitPolygon>(TraceNoFitLoops(still, turned));
+  if (std::ranges::none_of(still, &TVPolyline2D::IsClockwise)) {
+    return std::make_shared<TNoFitPolygon>(TraceNoFitLoops(still, turned));
+  }
+  TVPolyline2DList kept = still;
+  DropHolesTooSmallFor(kept, turned);
+  return std::make_shared<TNoFitPolygon>(TraceNoFitLoops(kept, turned));
 }
 
 double TNoFitStore::GapBetween(const TBody& fixed, const TBody& moving) const {
