@@ -135,12 +135,22 @@ TPosePair TNoFitStore::Get(int moving_pose, int fixed_pose) {
 }
 
 std::shared_ptr<const TNoFitPolygon> TNoFitStore::PolygonOf(const TKey& key) {
-  if (FBytes.load(std::memory_order_relaxed) > kMemoryBound) DropPolygons();
+  if (FBytes.load(std::memory_order_relaxed) > kMemoryBound / 2) AgePolygons();
   const std::size_t hash = TKeyHash()(key);
   TShard& shard = FShards[(hash ^ (hash >> 17)) % kShards];
   std::unique_lock lock(shard.Lock);
   auto& slot = shard.Polygons[key];
-  if (!slot) slot = std::make_shared<TLazy<TNoFitPolygon>>();
+  bool is_revived = false;
+  if (!slot) {
+    // One that is still in use is brought back rather than made again.
+    if (const auto older = shard.Older.find(key); older != shard.Older.end()) {
+      slot = std::move(older->second);
+      shard.Older.erase(older);
+      is_revived = true;
+    } else {
+      slot = std::make_shared<TLazy<TNoFitPolygon>>();
+    }
+  }
   const auto lazy = slot;
   lock.unlock();
 
@@ -148,15 +158,17 @@ std::shared_ptr<const TNoFitPolygon> TNoFitStore::PolygonOf(const TKey& key) {
     lazy->Value = Trace(key);
     FBytes += lazy->Value->MemoryBytes();
   });
+  if (is_revived) FBytes += lazy->Value->MemoryBytes();
   return lazy->Value;
 }
 
-void TNoFitStore::DropPolygons() {
-  const std::scoped_lock drop_lock(FDropLock);
-  if (FBytes.load() <= kMemoryBound) return;
-  // Whoever holds a polygon keeps it; only the store lets go.
+void TNoFitStore::AgePolygons() {
+  const std::scoped_lock age_lock(FAgeLock);
+  if (FBytes.load() <= kMemoryBound / 2) return;
+  // Whoever holds a polygon keeps it; the store lets go of those that were not asked for since it last aged.
   for (TShard& shard : FShards) {
     const std::scoped_lock lock(shard.Lock);
+    shard.Older = std::move(shard.Polygons);
     shard.Polygons.clear();
   }
   FBytes = 0;

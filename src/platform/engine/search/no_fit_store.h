@@ -45,7 +45,7 @@ class TNoFitStore {
   /// A box in sheet coordinates that holds every offset, the moving piece's position less the fixed one's, at which the
   /// two poses overlap. It takes no no-fit polygon, and threads may ask at once.
   [[nodiscard]] TRect2D OverlapBound(int moving_pose, int fixed_pose);
-  /// Counts the times that the store has dropped its polygons. Whoever keeps some should then drop them too.
+  /// Counts the times that the store has let go of polygons. Whoever keeps some should then drop them too.
   [[nodiscard]] int Generation() const { return FGeneration; }
 
  private:
@@ -73,19 +73,22 @@ class TNoFitStore {
   /// Makes the body's outlines and the boxes of its poses, once.
   void PrepareBody(int body);
 
+  using TPolygonTable = std::unordered_map<TKey, std::shared_ptr<TLazy<TNoFitPolygon>>, TKeyHash>;
   /// A part of the polygons, so that threads seldom wait for each other's look-ups.
   struct TShard {
     std::mutex Lock;
-    std::unordered_map<TKey, std::shared_ptr<TLazy<TNoFitPolygon>>, TKeyHash> Polygons;
+    TPolygonTable Polygons;
+    TPolygonTable Older;  ///< Those of before the store last aged.
   };
   static constexpr std::size_t kShards = 64;
 
-  void DropPolygons();
+  /// Lets go of the older polygons, and makes the others older.
+  void AgePolygons();
 
   const TProblem& FProblem;
   TOutlineDetail FDetail;
   std::array<TShard, kShards> FShards;
-  std::mutex FDropLock;
+  std::mutex FAgeLock;
   std::atomic<std::size_t> FBytes{0};
   std::atomic<int> FGeneration{0};
   /// Every gap that two bodies keep between them.
