@@ -191,6 +191,7 @@ TEST_F(Commands, WhatWouldBeCutButHardlyMeantIsPointedOut) {
       {lid + DxfLines({{10, 10}, {40, 40}, {40, 10}, {10, 40}, {10, 10}}), "a hole crosses itself"},
       {lid + DxfLine({50, 25}, {150, 25}, "8|MARK|"), "marking runs off its part"},
       {window + DxfText({20, 20}, "A"), "marking runs off its part"},
+      {lid + DxfText({92, 25}, "LONG LABEL"), "may land on another (at 92.0, 25.0 mm)"},
       {window + DxfCircle({30, 25}, 5) + DxfCircle({60, 25}, 5), "a part of its own"},
       {window + DxfLine({5, 0}, {5, 50.5}, "8|MARK|") + DxfLine({50, -9}, {50, 59}, "8|BEND|") + lid, ""},
   };
@@ -202,6 +203,21 @@ TEST_F(Commands, WhatWouldBeCutButHardlyMeantIsPointedOut) {
       EXPECT_THAT(SplitLines(Trim(err.str())), testing::ElementsAre(AllOf(HasSubstr("lid.dxf"), HasSubstr(warning))));
     }
   }
+}
+
+TEST_F(Commands, ASquareDrawnAsTwoHalvesThatOvershootTheirCornersIsCutWhole) {
+  const std::string halves = "0|LWPOLYLINE|90|3|70|0|10|100|20|100.5|10|100|20|0|10|-0.5|20|0|" +
+                             std::string("0|LWPOLYLINE|90|3|70|0|10|0|20|-0.5|10|0|20|100|10|100.5|20|100|");
+  ASSERT_EQ(Nest({Draw("halves.dxf", halves + DxfCircle({50, 50}, 10)), "--plate", "500x500"}), TExitCode::Complete);
+  const auto job = Job();
+  const std::vector<TWyxNestedPart*> placed = job->GetNestResults().GetResult(0).GetNestedParts();
+  ASSERT_EQ(placed.size(), 1U);
+  double cut = 0;
+  for (const auto& shape : placed[0]->GetShapes()) {
+    const auto* curve = As<TWyxCurve>(shape);
+    if (curve && !IsUncutPort(curve->GetChannelPort())) cut += curve->GetCurveLength();
+  }
+  EXPECT_NEAR(cut, 400 + 4 * 0.5 + 20 * kPi, 1e-6);
 }
 
 TEST_F(Commands, WhatIsRefusedOrDoesNotFitIsNamedAndTheRestIsPlaced) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 #include "model/document/nest_tags.h"
 #include "model/messages.h"
@@ -59,15 +60,78 @@ TEST_F(NestDocument, IsAsNewAfterClear) {
       AddSheet(*document).PlacePart(AddDiscPart(*document, 5), 0, {})->GetPartInfo().GetId()));
 }
 
-TEST_F(NestDocument, AResetGivesAnEmptyEngineNamedAfterTheProgramAndIdsStartAgain) {
-  const auto placement = Place(0, 0);
-  ASSERT_TRUE(document->GetNestEngine()->IsPlaced(placement->GetPartInfo().GetId()));
+TEST_F(NestDocument, AResetGivesAnEngineNamedAfterTheProgram) {
   document->ResetEngineAndLogId();
-  EXPECT_FALSE(document->GetNestEngine()->IsPlaced(placement->GetPartInfo().GetId()));
-  EXPECT_EQ(GetLogUID(), 1);
   EXPECT_THAT(
       document->GetNestEngine()->GetIdentity(),
       testing::MatchesRegex(AppSys().GetVersion().ToString(".") + " [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}"));
+}
+
+/// The engine ids of the parts, their twins, the sheets and every placement on them, erased ones included.
+std::vector<std::int64_t> EngineIdsOf(const TCADNestDocument& job) {
+  std::vector<std::int64_t> ids;
+  for (const auto& item : job.GetNestParts().Items()) {
+    auto& part = Cast<TWyxNestOriginPart>(*item);
+    ids.push_back(part.GetId());
+    ids.push_back(part.GetMirrorPart().GetId());
+  }
+  for (const auto& item : job.GetNestResults().Items()) {
+    const auto& sheet = Cast<TWyxNestResult>(*item);
+    ids.push_back(sheet.GetId());
+    for (const auto& shape : sheet.GetShapes()) {
+      if (const auto* placement = As<TWyxNestedPart>(shape)) ids.push_back(placement->GetPartInfo().GetId());
+    }
+  }
+  std::ranges::sort(ids);
+  return ids;
+}
+
+TEST_F(NestDocument, AfterAResetTheEngineKnowsEveryLiveSheetAndPlacementUnderAnIdOfItsOwn) {
+  for (const bool restart_ids : {false, true}) {
+    SCOPED_TRACE(restart_ids);
+    // Ids are small, as in a new session, so that a counter that starts again soon meets the ones in use.
+    ResestLogUID();
+    const auto job = New<TCADNestDocument>();
+    TWyxNestOriginPart& bar = AddRectPart(*job, 100, 50, 40);
+    TWyxNestResult& first = AddSheet(*job);
+    TWyxNestResult& second = AddSheet(*job);
+    first.PlacePart(bar, 0, {0, 0});
+    const auto erased = first.PlacePart(bar, 0, {0, 100});
+    erased->Erase();
+    second.PlacePart(bar.GetMirrorPart(), 0, {0, 0});
+    restart_ids ? job->ResetEngineAndLogId() : job->ResetEngine();
+    if (restart_ids) {
+      std::vector<std::int64_t> fresh(EngineIdsOf(*job).size());
+      std::iota(fresh.begin(), fresh.end(), 1);
+      EXPECT_EQ(EngineIdsOf(*job), fresh);
+    }
+
+    const auto probe = Share(AddRectPart(*job, 1, 1));
+    const auto collides = [&](const TWyxNestResult& on, double x, double y) {
+      return job->GetNestEngine()->DetectCollisionWithNestedPartsPlate({probe, {x, y}, 0}, on);
+    };
+    EXPECT_TRUE(collides(first, 50, 25));
+    EXPECT_TRUE(collides(second, 50, 25));
+    EXPECT_FALSE(collides(first, 50, 125));
+    TWyxNestResult& third = AddSheet(*job);
+    EXPECT_FALSE(collides(third, 50, 25));
+    for (int row = 0; row < 12; ++row) ASSERT_NO_THROW(first.PlacePart(bar, 0, {200, 60.0 * row + 5}));
+    ASSERT_NO_THROW(erased->Restore());
+    third.PlacePart(bar, 0, {0, 0});
+    EXPECT_TRUE(collides(first, 250, 30));
+    EXPECT_TRUE(collides(first, 50, 125));
+    EXPECT_TRUE(collides(third, 50, 25));
+
+    EXPECT_EQ(first.GetPartCount(), 14);
+    EXPECT_EQ(bar.GetAmountUsed(), 16);
+    for (const auto* live : job->GetNestResults().Live<TWyxNestResult>()) {
+      for (const auto* placement : live->GetNestedParts()) {
+        EXPECT_TRUE(job->GetNestEngine()->IsPlaced(placement->GetPartInfo().GetId()));
+      }
+    }
+    const std::vector<std::int64_t> ids = EngineIdsOf(*job);
+    EXPECT_EQ(std::ranges::adjacent_find(ids), ids.end());
+  }
 }
 
 TEST_F(NestDocument, MakesPlatesFromSizesAndFromShapes) {

@@ -73,6 +73,45 @@ TEST_F(NestResult, IsEmptyWithoutALivePlacement) {
   EXPECT_TRUE(sheet.GetIsEmpty());
 }
 
+TEST_F(NestResult, RefusesAPlacementWhoseIdIsTakenAndStaysAsItWas) {
+  const auto placed = Place(0, 0);
+  const auto erased = Place(0, 100);
+  erased->Erase();
+  // A placement made while the counter stands just below an id in use gets that id again.
+  const auto instance_with_id_of = [&](const TWyxNestedPart& holder) {
+    ResestLogUID();
+    while (GetLogUID() + 1 < holder.GetPartInfo().GetId()) {
+    }
+    auto instance = part.Instance(0, {300, 300});
+    EXPECT_EQ(instance->GetPartInfo().GetId(), holder.GetPartInfo().GetId());
+    return instance;
+  };
+  const auto probe = Share(AddRectPart(*document, 1, 1));
+  const auto collides = [&](double x, double y) {
+    return document->GetNestEngine()->DetectCollisionWithNestedPartsPlate({probe, {x, y}, 0}, sheet);
+  };
+  const auto expect_as_it_was = [&] {
+    EXPECT_EQ(sheet.GetShapes().GetCount(), 2);
+    EXPECT_EQ(sheet.GetPartCount(), 1);
+    EXPECT_EQ(part.GetAmountUsed(), 1);
+    EXPECT_EQ(PathsOf(sheet).GetCount(), 1);
+    EXPECT_EQ(sheet.NestedPartById(placed->GetPartInfo().GetId()), placed.get());
+    EXPECT_TRUE(collides(50, 25));
+    EXPECT_FALSE(collides(350, 325));
+  };
+
+  const auto newcomer = instance_with_id_of(*placed);
+  EXPECT_THROW(sheet.PlacePart(newcomer), EListError);
+  EXPECT_EQ(newcomer->GetHomeList(), nullptr);
+  expect_as_it_was();
+
+  sheet.PlacePart(instance_with_id_of(*erased));
+  EXPECT_THROW(erased->Restore(), EListError);
+  EXPECT_TRUE(erased->IsErased());
+  sheet.GetShapes().Remove(*sheet.GetShapes().Items().back());
+  expect_as_it_was();
+}
+
 TEST_F(NestResult, ADividedOneTakesItsUnusedPlateWithIt) {
   sheet.SetIsDivideResult(true);
   sheet.Erase();

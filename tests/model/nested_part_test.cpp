@@ -113,6 +113,34 @@ TEST_F(NestedPart, TakesItsLabelsAlongAndRefusesAShear) {
   EXPECT_EQ(&PathsOf(sheet)[0], label.get());
 }
 
+TEST_F(NestedPart, RefusesAScaleOrAReflectionBeforeAnythingMoves) {
+  const auto placement = Place(100, 100);
+  const auto label = New<TWyxText>("A", TPoint2D{110, 120});
+  placement->GetLabelShapes().Add(label);
+  const double utilization = sheet.GetUtilization();
+  const auto probe = Share(AddRectPart(*document, 1, 1));
+  const auto collides = [&](double x, double y) {
+    return document->GetNestEngine()->DetectCollisionWithNestedPartsPlate({probe, {x, y}, 0}, sheet);
+  };
+  TMatrix2D reflection;
+  reflection.SetToMirroringLine({100, 0}, {100, 1});
+  for (const TMatrix2D& matrix : {TMatrix2D().Scale(2, 2), TMatrix2D().Rotate(1).Scale(0.5, 0.5), reflection,
+                                  TMatrix2D().Scale(1, -1).Translate({0, 250})}) {
+    EXPECT_THAT([&] { placement->TransformBy(matrix); },
+                testing::ThrowsMessage<Exception>("Parts can only Apply Affine Matrix."));
+    EXPECT_THAT(placement->GetBoundBox(), IsBox(TRect2D{100, 100, 200, 150}));
+    EXPECT_THAT(label->GetStartPoint(), IsPoint(TPoint2D{110, 120}));
+    EXPECT_EQ(sheet.GetUtilization(), utilization);
+    EXPECT_TRUE(collides(190, 140));
+    EXPECT_FALSE(collides(50, 140));
+  }
+
+  placement->TransformBy(TMatrix2D().Rotate(kPi, {100, 100}));
+  EXPECT_THAT(placement->GetBoundBox(), IsBox(TRect2D{0, 50, 100, 100}));
+  EXPECT_TRUE(collides(50, 60));
+  EXPECT_FALSE(collides(190, 140));
+}
+
 TEST_F(NestedPart, TakesCopiesOfTheLiveExtraShapesOfTheKindsItHas) {
   const auto placement = Place(0, 0);
   placement->GetLabelShapes().Add(New<TWyxText>("old"));

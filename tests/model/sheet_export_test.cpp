@@ -23,6 +23,25 @@ TEST_F(SheetExport, StillCutsPartsWhoseGroupNodeWasTakenOutOfTheOrder) {
   EXPECT_EQ(paths.GetCount(), 2);
 }
 
+TEST_F(SheetExport, MarksTheTextsOfPartsAndOfPlacements) {
+  const auto marking = [](const std::string& line, TPoint2D at) {
+    auto text = New<TWyxText>(line, at, 5);
+    text->SetChannelPort(kMarkingPort);
+    return text;
+  };
+  const auto placement = sheet.PlacePart(AddPart(*document, {MakeRect({0, 0, 100, 50}), marking("P1", {10, 10})}), 0,
+                                         {200, 100});
+  placement->GetTextShapes().Add(marking("Q7", {250, 120}));
+  // Each text is 6 wide and 5 high.
+  for (const TRect2D& box : {TRect2D{210, 110, 216, 115}, TRect2D{250, 120, 256, 125}}) {
+    double marked = 0;
+    for (const TLABPolyline& stroke : sheet.CalcCutPaths()) {
+      if (box.Contains(stroke.GetBound(), kCoincidence)) marked += stroke.CurveLength();
+    }
+    EXPECT_GT(marked, 10) << box.XMin;
+  }
+}
+
 TEST_F(SheetExport, WrapsPartsGroupsAndTheCutupsAtEitherEnd) {
   AddLooseLine(sheet, {0, 1}, {9, 1});
   AddLooseLine(sheet, {0, 2}, {9, 2});

@@ -92,11 +92,23 @@ void TCADNestDocument::FreeObjects() {
   TCADDocument::FreeObjects();
 }
 
-void TCADNestDocument::ResetEngine() { FNestEngine = std::make_unique<TNestEngine>(EngineIdentity()); }
+void TCADNestDocument::ResetEngine() {
+  FNestEngine = std::make_unique<TNestEngine>(EngineIdentity());
+  if (!FNestResults) return;
+  for (const auto& sheet : FNestResults->Items()) Cast<TWyxNestResult>(*sheet).ReturnPlacementsToEngine();
+}
 
 void TCADNestDocument::ResetEngineAndLogId() {
   ResestLogUID();
+  RenewEngineIds();
   ResetEngine();
+}
+
+void TCADNestDocument::RenewEngineIds() {
+  // What keeps an id from before would meet the ones that the counter gives out again, so everything takes a new one.
+  for (const auto& part : FNestParts->Items()) Cast<TWyxNestPart>(*part).RenewId();
+  for (const auto& sheet : FNestResults->Items()) Cast<TWyxNestResult>(*sheet).RenewEngineIds();
+  for (const auto& sheet : FNestResults->Items()) Cast<TWyxNestResult>(*sheet).FollowPlacementIds();
 }
 
 bool TCADNestDocument::IsBlankResult() const { return FNestResults->GetCountActive() == 0; }

@@ -38,7 +38,10 @@ class TCADNestDocument : public TCADDocument {
   [[nodiscard]] TNestTags& GetNestTags() const { return *FNestTags; }
   /// Null only while the document is being cleared.
   [[nodiscard]] TNestEngine* GetNestEngine() const { return FNestEngine.get(); }
+  /// A new engine, which knows every placement that the former one knew.
   void ResetEngine();
+  /// Starts the engine id counter again and gives the parts, the sheets and every placement on them new ids from it,
+  /// erased ones included; then `ResetEngine`.
   void ResetEngineAndLogId();
   /// Whether it has no live sheet.
   [[nodiscard]] bool IsBlankResult() const;
@@ -79,6 +82,7 @@ class TCADNestDocument : public TCADDocument {
 
  private:
   void Notify(const TWyxNotifyEvent& event, TWyxObject* sender) const;
+  void RenewEngineIds();
 
   std::unique_ptr<TNestEngine> FNestEngine;
   std::shared_ptr<TWyxNestParts> FNestParts;

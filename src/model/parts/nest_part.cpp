@@ -46,6 +46,8 @@ TWyxNestPart::TWyxNestPart() : FHashID(GetLogUID()) {}
 
 TWyxNestPart::~TWyxNestPart() = default;
 
+void TWyxNestPart::RenewId() { FHashID = GetLogUID(); }
+
 void TWyxNestPart::SetOrigin(TWyxNestPart* /*origin*/) { throw Exception("NestPart Cannont Set Origin"); }
 
 bool TWyxNestPart::IsContainPart(const TWyxNestPart& part) const { return part.GetOrigin() == this; }

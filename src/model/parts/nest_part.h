@@ -111,6 +111,8 @@ class TWyxNestPart : public TWyxNestEntity, public IENestPart {
   void SaveToFile(const std::string& file_name);
 
   [[nodiscard]] std::int64_t GetId() const override { return FHashID; }
+  /// Takes a new engine id, as do the parts that it has made of itself. For a document whose id counter starts again.
+  virtual void RenewId();
   [[nodiscard]] int StateCount() const override { return TWyxNestEntity::StateCount(); }
   /// The portion name.
   [[nodiscard]] std::string GetName() const override { return GetPortionName(); }

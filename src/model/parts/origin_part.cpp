@@ -73,6 +73,12 @@ TWyxNestPart* TWyxNestOriginPart::AddCedgePart(std::shared_ptr<TWyxNestPart> par
   return FGroupParts.emplace_back(std::move(part)).get();
 }
 
+void TWyxNestOriginPart::RenewId() {
+  TWyxNestPart::RenewId();
+  if (FMirrorPart) FMirrorPart->RenewId();
+  for (const auto& part : FGroupParts) part->RenewId();
+}
+
 void TWyxNestOriginPart::SettingsChanged() {
   if (FMirrorPart) FMirrorPart->UpdateGeometry();
 }

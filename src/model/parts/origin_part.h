@@ -23,6 +23,8 @@ class TWyxNestOriginPart : public TWyxNestPart {
   [[nodiscard]] TWyxNestPart* GetOrigin() const override;
   [[nodiscard]] TWyxNestPart* DoMirror() override;
   TWyxNestPart* AddCedgePart(std::shared_ptr<TWyxNestPart> part) override;
+  /// Its twin, when it has one, and the parts added to it take new ids too.
+  void RenewId() override;
   void IncStateCount() override;
   void GeometricChanged(int geometric_id) override;
   void SetDocument(TCADDocument* document) override;

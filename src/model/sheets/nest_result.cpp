@@ -152,6 +152,13 @@ TWyxNestedPart* TWyxNestResult::NestedPartById(std::int64_t id) const {
 
 bool TWyxNestResult::GetIsEmpty() const { return FNestedPartIdDict.empty(); }
 
+void TWyxNestResult::CheckCanAdd(const TWyxShape& shape) const {
+  const auto* placement = As<TWyxNestedPart>(shape);
+  const TWyxNestedPart* holder = placement ? NestedPartById(placement->GetPartInfo().GetId()) : nullptr;
+  if (holder && holder != placement) throw EListError(kDuplicateKeyMessage);
+  TWyxTask::CheckCanAdd(shape);
+}
+
 void TWyxNestResult::ShapeAdded(TWyxShape& shape) {
   if (auto* placement = As<TWyxNestedPart>(shape)) {
     const int count = placement->GetPartCount();
@@ -205,6 +212,28 @@ void TWyxNestResult::RecountPlacement(TWyxNestedPart& placement) {
   RefreshUtilization();
   placement.AddPartsToEngine();
   placement.PlaceParts();
+}
+
+void TWyxNestResult::RenewEngineIds() {
+  FHashID = GetLogUID();
+  for (const auto& shape : GetShapes()) {
+    auto* placement = As<TWyxNestedPart>(shape);
+    if (placement && placement->GetHomeList() == &GetShapes()) placement->RenewEngineId();
+  }
+}
+
+void TWyxNestResult::FollowPlacementIds() {
+  std::unordered_map<std::int64_t, TPlaced> keyed;
+  for (const auto& [former, placed] : FNestedPartIdDict) keyed.emplace(placed.Part->GetPartInfo().GetId(), placed);
+  FNestedPartIdDict = std::move(keyed);
+}
+
+void TWyxNestResult::ReturnPlacementsToEngine() {
+  for (const auto& shape : GetShapes()) {
+    if (auto* placement = As<TWyxNestedPart>(shape); placement && placement->GetPlate() == this) {
+      placement->ReturnToEngine();
+    }
+  }
 }
 
 void TWyxNestResult::PlacedPartsChanged() {

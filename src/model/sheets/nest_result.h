@@ -179,6 +179,8 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   [[nodiscard]] TPoint2D GetHomeRef() const override;
   void Reset() override;
   void Changed() override;
+  /// Refuses a placement whose engine id another placement on it has, with the list's duplicate key error.
+  void CheckCanAdd(const TWyxShape& shape) const override;
   void ShapeAdded(TWyxShape& shape) override;
   void ShapeRemoved(TWyxShape& shape) override;
   void ShapeChanged(TWyxShape& shape, TShapeChange change) override;
@@ -191,6 +193,7 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   void SaveToXmlNode(TXmlNode node) const override;
 
  private:
+  friend class TCADNestDocument;
   friend class TGsPartGroupNode;
   friend class TNestResultNestMemento;
   friend class TWyxNestedPart;
@@ -202,6 +205,13 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
     int PartCount = 0;
   };
 
+  // The document runs these when its id counter starts again: first on every sheet, then the second on every sheet.
+  /// A new id for the sheet and for each placement that it is the home of, erased ones included.
+  void RenewEngineIds();
+  /// Its key of each placement is the placement's id again.
+  void FollowPlacementIds();
+  /// Puts into a new engine what was in the former one.
+  void ReturnPlacementsToEngine();
   void ChangeAmount(int amount, bool check_part_amount);
   void RecountPlacement(TWyxNestedPart& placement);
   void PlacedPartsChanged();

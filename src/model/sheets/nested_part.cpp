@@ -18,8 +18,15 @@ namespace {
 constexpr int kDetailedInfo = 2;
 constexpr int kAreaDecimals = 4;
 
-void RequireConformal(const TMatrix2D& matrix) {
-  if (!matrix.CheckConformal()) throw EGraphics("Parts can only Apply Affine Matrix.");
+// The scale of a turn that has been composed of many steps.
+constexpr double kRigidScaleTolerance = 1e-9;
+
+// The engine, the used amounts and the utilization know a placement only by a turn and a move of its part, so a part
+// is neither scaled nor mirrored: a mirror image is a placement of the twin.
+void RequireRigid(const TMatrix2D& matrix) {
+  if (!matrix.CheckConformal() || matrix.IsMirroring() || !FloatEquals(matrix.GetScale(), 1, kRigidScaleTolerance)) {
+    throw EGraphics("Parts can only Apply Affine Matrix.");
+  }
 }
 
 /// The handle that a block is saved under: a twin is in no table, so it goes by its origin's.
@@ -133,6 +140,10 @@ void TWyxNestedPart::AddPartsToEngine() {
   FInEngine = true;
 }
 
+void TWyxNestedPart::ReturnToEngine() {
+  if (FInEngine) FNestedPartInfo.AddToEngine();
+}
+
 void TWyxNestedPart::RemovePartsFromEngine() {
   if (std::exchange(FInEngine, false)) FNestedPartInfo.RemoveFromEngine();
 }
@@ -171,7 +182,7 @@ TWyxShapeList TWyxNestedPart::GetTextShapeList() {
 }
 
 std::shared_ptr<TWyxShape> TWyxNestedPart::TransformBy(const TMatrix2D& matrix) {
-  RequireConformal(matrix);
+  RequireRigid(matrix);
   if (matrix.IsIdentity()) return Share(*this);
   auto result = TWyxInsert::TransformBy(matrix);
   if (TWyxNestResult* sheet = GetPlate()) sheet->RefreshSpecialCutups(*this);
@@ -179,7 +190,7 @@ std::shared_ptr<TWyxShape> TWyxNestedPart::TransformBy(const TMatrix2D& matrix) 
 }
 
 void TWyxNestedPart::TransformNestedParts(const TMatrix2D& matrix, bool in_engine) {
-  RequireConformal(matrix);
+  RequireRigid(matrix);
   if (in_engine) AddPartsToEngine();
 }
 

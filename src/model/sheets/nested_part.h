@@ -52,6 +52,10 @@ class TWyxNestedPartInfo {
   void RemoveFromEngine() const;
 
  private:
+  friend class TWyxNestedPart;
+
+  void RenewId();
+
   TWyxNestedPart* FShape;
   std::int64_t FId;
 };
@@ -129,9 +133,9 @@ class TWyxNestedPart : public TWyxInsert, public IHitShape {
   /// The part's first engine polygon, placed.
   [[nodiscard]] TVHPolygon GetShape() const override;
   [[nodiscard]] bool GetIsClosed() const override { return true; }
-  /// Refuses a matrix that is not conformal before anything moves.
+  /// Only turns and moves: a matrix that scales, mirrors or shears is refused before anything moves.
   std::shared_ptr<TWyxShape> TransformBy(const TMatrix2D& matrix) override;
-  /// Tells the engine that it has moved, when `in_engine`. Throws for a matrix that is not conformal.
+  /// Tells the engine that it has moved, when `in_engine`. Throws for a matrix that is no turn and move.
   void TransformNestedParts(const TMatrix2D& matrix, bool in_engine);
   void CopyTechTo(TWyxShape& dest, bool optimize_lead_in) const override;
   void ExportPathTo(TWyxShapes& paths) override;
@@ -162,10 +166,17 @@ class TWyxNestedPart : public TWyxInsert, public IHitShape {
   TExtraShapes FExtraShapes;
 
  private:
+  friend class TWyxNestResult;
+
   struct TSplitCache {
     TWyxShapes Shapes;
     TPlateSideState State;
   };
+
+  // For an engine that takes the place of another. The sheet keeps its key of the placement in step.
+  void RenewEngineId() { FNestedPartInfo.RenewId(); }
+  /// Places itself in the engine when it was in the former one.
+  void ReturnToEngine();
 
   void ResolvePart() const;
   void FollowPlacement();

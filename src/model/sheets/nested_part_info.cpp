@@ -11,6 +11,8 @@ TPoint2D PlacementOffsetOf(const TWyxBlock& block, double angle, TPoint2D transl
 
 TWyxNestedPartInfo::TWyxNestedPartInfo(TWyxNestedPart& shape) : FShape(&shape), FId(GetLogUID()) {}
 
+void TWyxNestedPartInfo::RenewId() { FId = GetLogUID(); }
+
 TNestEngine* TWyxNestedPartInfo::NestEngine() const {
   const TWyxNestResult* sheet = FShape->GetPlate();
   return sheet ? sheet->GetNestEngine() : nullptr;

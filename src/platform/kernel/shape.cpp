@@ -47,6 +47,7 @@ void TWyxShape::Erase() {
 
 void TWyxShape::Restore() {
   if (IsLive()) return;
+  if (FHomeList) FHomeList->CheckCanRestore(*this);
   TWyxObject::Restore();
   if (FHomeList) FHomeList->NotifyRestored(*this);
   if (FNode) FNode->CheckErase();

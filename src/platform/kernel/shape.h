@@ -38,7 +38,7 @@ inline constexpr int kBevelPass = 2;  ///< An extra pass beside a contour; it bo
 
 /// What shapes draw: strokes, in the order and direction in which they are cut.
 struct TGeoGeometry {
-  TLABPolylineList Paths;  ///< A point is one segment without length. A text gives no path.
+  TLABPolylineList Paths;  ///< A point is one segment without length. A text gives the strokes of its letters.
   bool HasRings = false;   ///< Some path holds a ring: a Bezier segment that ends where it begins.
 };
 

@@ -226,6 +226,10 @@ void TWyxShapes::NotifyErased(TWyxShape& shape) {
   if (FOwner) FOwner->ShapeRemoved(shape);
 }
 
+void TWyxShapes::CheckCanRestore(const TWyxShape& shape) const {
+  if (FOwner) FOwner->CheckCanAdd(shape);
+}
+
 void TWyxShapes::NotifyRestored(TWyxShape& shape) { NotifyAdded(shape); }
 
 void TWyxShapes::NotifyChanged(TWyxShape& shape, TShapeChange change) {
@@ -244,6 +248,7 @@ bool TWyxShapes::Enlist(const std::shared_ptr<TWyxShape>& shape, int index) {
   if (!shape) throw EListError("[Error] TWyxShapes.Add: there is no shape");
   if (Contains(*shape)) return false;
   if (const TWyxBlock* block = FOwner ? FOwner->EnclosingBlock() : nullptr) block->CheckCanContain(*shape);
+  if (FOwner && shape->IsLive()) FOwner->CheckCanAdd(*shape);
   FMembers.emplace(shape.get(), index);
   FItems.insert(FItems.begin() + index, shape);
   return true;
@@ -279,6 +284,7 @@ void TWyxShapes::Release(TWyxShape& shape) {
 }
 
 void TWyxShapes::Replace(int index, const std::shared_ptr<TWyxShape>& replacement) {
+  if (FOwner && FItems.at(index)->IsLive() && replacement != FItems[index]) FOwner->CheckCanAdd(*replacement);
   const auto replaced = std::exchange(FItems.at(index), replacement);
   FMembers.emplace(replacement.get(), index);
   if (replaced->IsErased()) replacement->Erase();

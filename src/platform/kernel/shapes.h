@@ -17,6 +17,9 @@ class TWyxBlock;
 /// What a shape list tells the portion or insert that it belongs to.
 class IShapesOwner {
  public:
+  /// Throws when the shape may not be live in the list. It is asked before a live shape is linked in and before an
+  /// erased member is restored, so that a refusal leaves the list as it was.
+  virtual void CheckCanAdd(const TWyxShape& /*shape*/) const {}
   /// A live shape has joined, or an erased one was restored.
   virtual void ShapeAdded(TWyxShape& shape) = 0;
   /// A live shape has left or was erased.
@@ -115,6 +118,7 @@ class TWyxShapes {
 
   // For a shape whose home this is.
   void NotifyErased(TWyxShape& shape);
+  void CheckCanRestore(const TWyxShape& shape) const;
   void NotifyRestored(TWyxShape& shape);
   void NotifyChanged(TWyxShape& shape, TShapeChange change);
   void NotifyReordered();

@@ -1,42 +1,11 @@
 #include "platform/kernel/text_shape.h"
 
-#include <array>
-
 #include "platform/base/text.h"
 #include "platform/kernel/geometry_xml.h"
+#include "platform/kernel/text_metrics.h"
 
 namespace sheetnest {
 namespace {
-
-// The metrics, in text heights.
-constexpr double kNarrowAdvance = 0.6;
-constexpr double kWideAdvance = 1.0;
-
-struct TCodeRange {
-  char32_t First;
-  char32_t Last;
-  double Advance;
-};
-
-constexpr auto kOtherThanNarrow = std::to_array<TCodeRange>({
-    {0x0300, 0x036F, 0},               // Combining accents
-    {0x1100, 0x115F, kWideAdvance},    // Hangul initials
-    {0x200B, 0x200F, 0},               // Joiners and direction marks
-    {0x2E80, 0xA4CF, kWideAdvance},    // Radicals, CJK punctuation, kana, ideographs, Yi
-    {0xAC00, 0xD7A3, kWideAdvance},    // Hangul syllables
-    {0xF900, 0xFAFF, kWideAdvance},    // Compatibility ideographs
-    {0xFE30, 0xFE6F, kWideAdvance},    // Vertical and small forms
-    {0xFF00, 0xFF60, kWideAdvance},    // Full-width letters
-    {0xFFE0, 0xFFE6, kWideAdvance},    // Full-width signs
-    {0x20000, 0x3FFFD, kWideAdvance},  // The ideographic planes
-});
-
-double Advance(char32_t character) {
-  for (const TCodeRange& range : kOtherThanNarrow) {
-    if (character >= range.First && character <= range.Last) return range.Advance;
-  }
-  return kNarrowAdvance;
-}
 
 /// The box of an upright text of height 1 that begins at the origin.
 TRect2D UnitExtent(const std::string& text) {
@@ -44,7 +13,7 @@ TRect2D UnitExtent(const std::string& text) {
   double base_line = 0;
   for (const std::string& line : SplitLines(text)) {
     double width = 0;
-    for (const char32_t character : DecodeUtf8(line)) width += Advance(character);
+    for (const char32_t character : DecodeUtf8(line)) width += CharacterAdvance(character);
     box.Extend(TPoint2D{width, base_line});
     base_line -= TWyxText::kLinePitch;
   }
@@ -84,9 +53,13 @@ void TWyxText::SetGroup(std::string text, int number) {
   Modified(TShapeChange::Technology);
 }
 
+TMatrix2D TWyxText::UnitPlacement() const {
+  return TMatrix2D().Scale(FHeight, FMirrored ? -FHeight : FHeight).Rotate(FRotation).Translate(FPosition);
+}
+
 TVPolyline2D TWyxText::GetConvexHull() const {
   TVPolyline2D hull = TVPolyline2D::FromRect(UnitExtent(FText));
-  hull.Transform(TMatrix2D().Scale(FHeight, FMirrored ? -FHeight : FHeight).Rotate(FRotation).Translate(FPosition));
+  hull.Transform(UnitPlacement());
   hull.SetIsClockwise(false);
   return hull;
 }
@@ -97,7 +70,13 @@ std::string TWyxText::ToString(int /*info_type*/) const { return FText; }
 
 TVHPolygon TWyxText::GetShape() const { return {GetConvexHull()}; }
 
-void TWyxText::Draw(TGeoGeometry& /*geometry*/, bool /*is_path*/) const {}
+void TWyxText::Draw(TGeoGeometry& geometry, bool /*is_path*/) const {
+  const TMatrix2D placement = UnitPlacement();
+  for (TLABPolyline& stroke : UnitTextStrokes(FText, kLinePitch)) {
+    stroke.Transform(placement);
+    geometry.Paths.push_back(std::move(stroke));
+  }
+}
 
 std::shared_ptr<TWyxShape> TWyxText::TransformBy(const TMatrix2D& matrix) {
   // Letters are never slanted or squeezed: they follow the base line and keep the height that stands square to it.

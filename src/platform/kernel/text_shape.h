@@ -6,7 +6,8 @@
 
 namespace sheetnest {
 
-/// Text whose first line begins at a point on its base line. Its extent comes from fixed metrics, not from a font.
+/// Text whose first line begins at a point on its base line. Its extent and its strokes come from fixed metrics, not
+/// from a font.
 class TWyxText : public TWyxShape {
  public:
   /// From one base line to the next, in text heights.
@@ -36,6 +37,7 @@ class TWyxText : public TWyxShape {
   [[nodiscard]] bool IsTrivial(double tol) const override;
   [[nodiscard]] std::string ToString(int info_type) const override;
   [[nodiscard]] TVHPolygon GetShape() const override;
+  /// The strokes that mark it, by the same metrics that give its extent.
   void Draw(TGeoGeometry& geometry, bool is_path) const override;
   std::shared_ptr<TWyxShape> TransformBy(const TMatrix2D& matrix) override;
   void AssignTo(TWyxObject& dest) const override;
@@ -50,6 +52,8 @@ class TWyxText : public TWyxShape {
  private:
   template <class Self, class Filer>
   static void File(Self& self, const Filer& file);
+  /// From an upright text of height 1 at the origin to this one.
+  [[nodiscard]] TMatrix2D UnitPlacement() const;
 
   std::string FText;
   TPoint2D FPosition;

@@ -115,6 +115,63 @@ TEST(Text, ExtentFollowsTheMetricsAndThePose) {
   EXPECT_TRUE(New<TWyxText>(" \n")->IsTrivial(0));
 }
 
+double LengthOf(const TLABPolylineList& strokes) {
+  double length = 0;
+  for (const TLABPolyline& stroke : strokes) length += stroke.CurveLength();
+  return length;
+}
+
+TRect2D BoundOf(const TLABPolylineList& strokes) {
+  TRect2D box;
+  for (const TLABPolyline& stroke : strokes) box.Extend(stroke.GetBound());
+  return box;
+}
+
+TEST(Text, ItsStrokesFillItsExtentAndFollowThePose) {
+  const auto text = New<TWyxText>("A1\n零件B", TPoint2D{100, 50}, 10.0);
+  const TLABPolylineList strokes = CutOf(*text);
+  const TRect2D extent = text->GetBoundBox();
+  EXPECT_TRUE(extent.Contains(BoundOf(strokes), kCoincidence));
+  EXPECT_GT(BoundOf(strokes).Width(), 0.9 * extent.Width());
+  EXPECT_NEAR(BoundOf(strokes).Height(), extent.Height(), 1e-9);
+  for (const TPose& pose : Poses()) {
+    SCOPED_TRACE(pose.Name);
+    const auto copy = CloneOf(*text);
+    Repose(*copy, pose);
+    const TLABPolylineList moved = CutOf(*copy);
+    ASSERT_EQ(moved.size(), strokes.size());
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+      EXPECT_TRUE(SamePoint(moved[i].StartPoint(), pose.Matrix.Apply(strokes[i].StartPoint())));
+      EXPECT_TRUE(SamePoint(moved[i].EndPoint(), pose.Matrix.Apply(strokes[i].EndPoint())));
+      EXPECT_NEAR(moved[i].CurveLength(), strokes[i].CurveLength(), 1e-9);
+    }
+  }
+}
+
+TEST(Text, EachCharacterIsMarkedWithinItsOwnAdvance) {
+  const auto strokes_of = [](const std::string& line) { return CutOf(*New<TWyxText>(line, Org2D, 10.0)); };
+  const double letter = LengthOf(strokes_of("H"));
+  EXPECT_GT(letter, 20);
+  EXPECT_NEAR(LengthOf(strokes_of("HH")), 2 * letter, 1e-9);
+  EXPECT_NEAR(LengthOf(strokes_of(" H\tH\nH")), 3 * letter, 1e-9);
+  EXPECT_LT(LengthOf(strokes_of("h")), letter);
+  struct TCase {
+    const char* Line;
+    double From;
+    double To;
+  };
+  for (const auto& [line, from, to] : {TCase{"H", 0, 6}, {" H", 6, 12}, {"零", 0, 10}, {" 零", 6, 16}, {"éH", 0, 12}}) {
+    SCOPED_TRACE(line);
+    const TLABPolylineList strokes = strokes_of(line);
+    const TRect2D box = BoundOf(strokes);
+    EXPECT_GE(box.XMin, from);
+    EXPECT_LE(box.XMax, to);
+    EXPECT_GT(box.XMax - box.XMin, 0.5 * (to - from));
+  }
+  EXPECT_TRUE(strokes_of(" \u3000\n ").empty());
+  EXPECT_GT(LengthOf(strokes_of("é")), 0);
+}
+
 TEST(Countersink, TakesTheRoomOfItsRimAndCutsOnlyItsHole) {
   const auto countersink = New<TWyxCountersink>(TPoint2D{1, 1}, 5.0, 2.0);
   countersink->Transform(TMatrix2D().Scale(2, 2));

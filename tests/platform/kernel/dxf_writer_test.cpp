@@ -46,8 +46,8 @@ TEST_F(DxfWriter, ASheetReadsBackWithItsKindLayersAndOrder) {
   uncut->SetChannelPort(kNoCutPort);
   const auto erased = New<TWyxCircle>(Org2D, 1);
   erased->Erase();
-  const TWyxShapes& read =
-      WriteAndRead({marked, PlaceWasher({50, 20}), erased, uncut}, {New<TWyxLwPolyline>(TRect2D{0, 0, 100, 50})});
+  const TWyxShapes& read = WriteAndRead({marked, PlaceWasher({50, 20}), erased, uncut},
+                                       {New<TWyxLwPolyline>(TRect2D{0, 0, 100, 50}), New<TWyxText>("3 mm", Org2D)});
 
   EXPECT_EQ(FRead->GetKindName(), "NestResult");
   ASSERT_EQ(read.GetCount(), 4);

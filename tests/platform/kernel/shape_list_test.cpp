@@ -10,10 +10,14 @@ using testing::ElementsAre;
 
 class TRecordingPortion : public TWyxDocPortion {
  public:
+  void CheckCanAdd(const TWyxShape& shape) const override {
+    if (shape.GetColor() == RefusedColor) throw EListError("refused");
+  }
   void ShapeAdded(TWyxShape& shape) override { Events.push_back(shape.GetColor()); }
   void ShapeRemoved(TWyxShape& shape) override { Events.push_back(-shape.GetColor()); }
 
   std::vector<int> Events;
+  int RefusedColor = -1;
 };
 
 class TKeptLine : public TWyxLine {
@@ -53,6 +57,34 @@ TEST(ShapeListOwner, HearsOnceOfEachShapeThatComesOrGoes) {
   first->Erase();
   EXPECT_THAT(portion->Events, ElementsAre(1, 2, -1, 1, -2, -1));
   EXPECT_EQ(portion->GetTopNode().GetSubCount(), 0);
+}
+
+TEST(ShapeListOwner, ARefusedShapeLeavesTheListAsItWas) {
+  const auto portion = New<TRecordingPortion>();
+  TWyxShapes& shapes = portion->GetShapes();
+  const auto kept = Numbered(1);
+  const auto erased = Numbered(2);
+  shapes.Add(kept);
+  shapes.Add(erased);
+  erased->Erase();
+  portion->Events.clear();
+  const auto refused = Numbered(3);
+  portion->RefusedColor = 3;
+  EXPECT_THROW(shapes.Add(refused), EListError);
+  EXPECT_THROW(shapes.InsertAfter(refused, *kept), EListError);
+  EXPECT_THROW(shapes.Hold(refused), EListError);
+  EXPECT_EQ(refused->GetHomeList(), nullptr);
+  portion->RefusedColor = 2;
+  EXPECT_THROW(erased->Restore(), EListError);
+  EXPECT_TRUE(erased->IsErased());
+  EXPECT_EQ(shapes.GetCount(), 2);
+  EXPECT_EQ(shapes.GetTopNode().GetSubCount(), 2);
+  EXPECT_THAT(portion->Events, ElementsAre());
+  // An erased shape is not live in the list, so it may come whatever the owner thinks of it.
+  refused->Erase();
+  portion->RefusedColor = 3;
+  shapes.Add(refused);
+  EXPECT_EQ(shapes.GetCount(), 3);
 }
 
 TEST_F(ShapeList, AShapeHasOneHomeAndMayOutliveIt) {

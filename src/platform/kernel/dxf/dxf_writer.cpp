@@ -227,7 +227,8 @@ std::string WriteDxf(const TWyxShapes& paths, const TWyxShapeList& plate, std::s
   TRect2D extent;
   for (const auto& shape : plate) {
     if (shape->IsErased()) continue;
-    WriteStrokes(entities, *shape, false, dxf::kPlateLayer);
+    // A plate's texts only name it: the layer holds the outline and the holes.
+    if (!As<TWyxText>(shape)) WriteStrokes(entities, *shape, false, dxf::kPlateLayer);
     extent.Extend(shape->GetBoundBox());
   }
   int insert_count = 0;
