@@ -15,6 +15,7 @@
 #include "model/messages.h"
 #include "platform/base/files.h"
 #include "platform/base/text.h"
+#include "support/different_parts.h"
 #include "support/drawing_text.h"
 #include "support/geos_oracle.h"
 #include "support/nesting_job.h"
@@ -24,19 +25,24 @@ namespace sheetnest {
 namespace {
 
 using testing::AllOf;
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using TArguments = std::vector<std::string>;
 
-/// A terminal at which Ctrl-C is pressed as soon as a layout is shown.
+/// A terminal at which Ctrl-C is pressed as soon as it shows the awaited words, by default those of a layout.
 class TImpatientTerminal : public std::stringbuf {
+ public:
+  explicit TImpatientTerminal(std::string awaited = "parts placed") : FAwaited(std::move(awaited)) {}
+
  protected:
   int sync() override {
-    if (!FPressed && str().find("parts placed") != std::string::npos) FPressed = std::raise(SIGINT) == 0;
+    if (!FPressed && str().find(FAwaited) != std::string::npos) FPressed = std::raise(SIGINT) == 0;
     return 0;
   }
 
  private:
+  std::string FAwaited;
   bool FPressed = false;
 };
 
@@ -306,6 +312,19 @@ TEST_F(Commands, CtrlCEndsTheSearchThreadAndKeepsTheLayoutShown) {
   std::ostream terminal(&screen);
   EXPECT_EQ(RunCommand(arguments, {out, terminal, true}), TExitCode::Complete);
   EXPECT_THAT(screen.str(), HasSubstr("136 parts placed, utilization"));
+  EXPECT_THAT(LayoutFaults(*Job()), IsEmpty());
+}
+
+TEST_F(Commands, ThePreparationOfAJobOfManyDifferentPartsIsShownInStepsAndCtrlCEndsIt) {
+  constexpr int kParts = 300;
+  WriteFile(inputs.File("different.dxf"), DifferentPartsDrawing(kParts));
+  TImpatientTerminal screen("First layout");
+  std::ostream terminal(&screen);
+  const TArguments arguments{"nest",       inputs.File("different.dxf"), "--plate", "3000x1500", "--time", "0", "--out",
+                             result.Path()};
+  EXPECT_EQ(RunCommand(arguments, {out, terminal, true}), TExitCode::Incomplete);
+  EXPECT_THAT(screen.str(), ContainsRegex("First layout [0-9]+/300"));
+  EXPECT_LT(Summary()["placed"], kParts);
   EXPECT_THAT(LayoutFaults(*Job()), IsEmpty());
 }
 
