@@ -52,7 +52,7 @@ std::shared_ptr<TCADNestDocument> LoadJob(const std::string& file_name) {
     LoadMementos(xml.Root(), *document);
     return document;
   } catch (const std::exception& error) {
-    throw EFileError("Cannot load \"" + file_name + "\": " + error.what());
+    throw EFileError::About(file_name, error.what());
   }
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <mutex>
 #include <ostream>
 
 #include <fmt/format.h>
@@ -30,10 +31,28 @@ extern "C" void OnInterrupt(int /*signal*/) {
   std::signal(SIGINT, SIG_DFL);
 }
 
+/// The latest step that the job's thread has reported through the document, for the watching thread to show.
+class TReportedStep {
+ public:
+  void Set(const std::string& text, int total, int step) {
+    const std::scoped_lock lock(FLock);
+    FText = total > 0 ? fmt::format("{} {}/{}", text, step, total) : text;
+  }
+
+  [[nodiscard]] std::string Get() const {
+    const std::scoped_lock lock(FLock);
+    return FText;
+  }
+
+ private:
+  mutable std::mutex FLock;
+  std::string FText;
+};
+
 /// One line that is written over and over, and wiped at the end.
 class TProgressLine {
  public:
-  explicit TProgressLine(std::ostream& terminal) : FTerminal(terminal) {}
+  TProgressLine(std::ostream& terminal, const TReportedStep& step) : FTerminal(terminal), FStep(step) {}
 
   void Show() {
     if (TNestInfoManager::IsValidUpdate()) {
@@ -42,25 +61,32 @@ class TProgressLine {
       UpdateNestedInfo(FView);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - FStart;
-    const std::string note = FView.empty() ? TNestInfoManager::GetNestProgressInfo().Hint
-                                           : fmt::format("{}, sheets {}", FView.NoteMsg, FView.back().PlatesAmount);
-    FTerminal << fmt::format("{}{:.1f} s  {}", kClearLine, elapsed.count(), note) << std::flush;
+    FTerminal << fmt::format("{}{:.1f} s  {}", kClearLine, elapsed.count(), Note()) << std::flush;
   }
 
   void Wipe() { FTerminal << kClearLine << std::flush; }
 
  private:
+  /// Until the first layout there is only what the job says it is preparing.
+  [[nodiscard]] std::string Note() const {
+    if (!FView.empty()) return fmt::format("{}, sheets {}", FView.NoteMsg, FView.back().PlatesAmount);
+    std::string step = FStep.Get();
+    return step.empty() ? TNestInfoManager::GetNestProgressInfo().Hint : step;
+  }
+
   std::ostream& FTerminal;
+  const TReportedStep& FStep;
   std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
   TNestedInfo FView;
 };
 
-void WatchJob(const TAutoNestEngine::TProc& job, const TAutoNestEngine::TProc& stop, const TConsole& console) {
+void WatchJob(const TAutoNestEngine::TProc& job, const TAutoNestEngine::TProc& stop, const TConsole& console,
+              const TReportedStep& step) {
   interrupted = false;
   const auto former_handler = std::signal(SIGINT, OnInterrupt);
   const TScopeExit restore_handler([former_handler] { std::signal(SIGINT, former_handler); });
 
-  TProgressLine progress(console.Err);
+  TProgressLine progress(console.Err, step);
   std::future<void> running = std::async(std::launch::async, job);
   while (running.wait_for(kPollInterval) != std::future_status::ready) {
     if (interrupted) stop();
@@ -95,8 +121,11 @@ void NestDocument(const TNestCommand& command, TCADNestDocument& document, const
   std::string last_logged;
   const TCerr::TSink former_sink = TCerr::SetSink([&last_logged](std::string_view line) { last_logged = line; });
   const TScopeExit restore_sink([&former_sink] { TCerr::SetSink(former_sink); });
+  TReportedStep step;
+  document.SetOnProgress([&step](const std::string& text, int total, int current) { step.Set(text, total, current); });
+  const TScopeExit forget_step([&document] { document.SetOnProgress(nullptr); });
   const TScopedValue hook(TAutoNestEngine::NewThreadJobProc,
-                          [&console](const auto& job, const auto& stop) { WatchJob(job, stop, console); });
+                          [&console, &step](const auto& job, const auto& stop) { WatchJob(job, stop, console, step); });
 
   TNestRunChanges changes;
   TContinueNestDic no_sheets;

@@ -36,7 +36,7 @@ class TGrowthTable final : public benchmark::BenchmarkReporter {
  private:
   template <class... Cells>
   static void PrintRow(const Cells&... cells) {
-    fmt::print("{:<18}{:>7}{:>9}{:>8}{:>9}{:>9}{:>7}{:>9}\n", cells...);
+    fmt::print("{:<28}{:>7}{:>9}{:>8}{:>9}{:>9}{:>7}{:>9}\n", cells...);
     std::fflush(stdout);
   }
 

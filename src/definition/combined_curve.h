@@ -14,13 +14,16 @@ namespace sheetnest {
 /// The parameters between which a piece lies on its shape; `From` is the larger for one that runs over the end of a
 /// closed curve. Nothing for a shape that is no curve.
 [[nodiscard]] std::optional<TSegInterval> ExtractErrorParam(const TWyxShape& shape, const TVPolyline2D& piece);
-/// The stretch of the shape that the piece covers, as a new curve; null when there is none.
+/// The stretch of the shape that the piece covers, as a new curve; null when there is none, or when no stretch of the
+/// shape runs where the piece does.
 [[nodiscard]] std::shared_ptr<TWyxCurve> ExtractConnectShape(const TWyxShape& shape, const TVPolyline2D& piece);
+/// Whether a contour without the piece would be open wider than the ends that the part getter joins.
+[[nodiscard]] bool LeavesAGap(const TVPolyline2D& piece);
 /// Whether the pieces are the whole shape.
 [[nodiscard]] bool CoverWholeShape(const TWyxShape& shape, const TVPolyline2DList& pieces);
 
 /// The pieces of a contour as one closed curve on the lowest of their ports, with its lines and arcs exact and its
-/// gaps and overhangs mended. Null when they do not join up.
+/// gaps and overhangs mended. Null when they do not join up, or when a piece that matters has no stretch.
 [[nodiscard]] std::shared_ptr<TWyxCurve> CombindCurves(const TPartPolygon& polygon, const TWyxShapeList& sources);
 
 /// A closed outline for a light polyline whose ends would meet if they ran on a little; null for any other shape.

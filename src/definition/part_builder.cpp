@@ -127,7 +127,11 @@ void TPartBuilder::TakePieces(int source, const TVPolyline2DList& pieces) {
   }
   for (const TVPolyline2D& piece : pieces) {
     origin[source] = {piece};
-    if (auto stretch = ExtractConnectShape(*shape, piece)) AddMember(std::move(stretch), origin);
+    if (auto stretch = ExtractConnectShape(*shape, piece)) {
+      AddMember(std::move(stretch), origin);
+    } else if (LeavesAGap(piece)) {
+      RecordLostPiece(*shape, piece);
+    }
   }
 }
 

@@ -39,6 +39,8 @@ class TPartBuilder {
   void RecordGaps(const TWyxShape& shape, const std::vector<TPoint2D>& gaps);
   void RecordEnds(const TWyxShape& shape);
   void RecordPieces(const TWyxShape& shape, const TVPolyline2DList& pieces, TDefineError code);
+  /// A piece of which no stretch of its shape could be made.
+  void RecordLostPiece(const TWyxShape& shape, const TVPolyline2D& piece);
   /// For a shape of the part; the records go to the shapes of the drawing that it stands for.
   void SetErrorRec(const TWyxShape& shape, TDefineError code);
   void Record(const TWyxShape& shape, double from, double to, TDefineError code);

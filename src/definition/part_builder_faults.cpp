@@ -90,6 +90,15 @@ void TPartBuilder::RecordPieces(const TWyxShape& shape, const TVPolyline2DList& 
   }
 }
 
+void TPartBuilder::RecordLostPiece(const TWyxShape& shape, const TVPolyline2D& piece) {
+  // Cut without the piece, the part would hang in the sheet or miss a stretch of a hole: it must not be imported.
+  const auto* curve = As<TWyxCurve>(shape.GetCompensationShapeIfExist());
+  const double at = curve ? curve->ParamOfPoint(piece[piece.size() / 2]) : 0;
+  Record(shape, at, at, deOpenOutline);
+  FResult.FStatus |= StatusOf(deOpenOutline);
+  FGetterStatus &= ~kStatusRegular;
+}
+
 void TPartBuilder::SetErrorRec(const TWyxShape& shape, TDefineError code) {
   const TSourcePolylines* origin = FMembers.TryGetValue(&shape);
   if (!origin) return;

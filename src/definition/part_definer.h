@@ -21,7 +21,7 @@ class TPartDefiner : public TNestDefiner {
   // The texts of the document's model may name the parts. With `sort` the cuts of a part are ordered for short moves.
   void GenerateNestParts(const TWyxShapeList& shapes, TCADDocument& document, bool sort);
   /// Erases the portion's trivial shapes, and replaces its inserts, except fly scans, by what they hold. A marked
-  /// text that runs over an outline is taken for a note: it is no longer marked, and does not spoil the part.
+  /// text that runs over an outline does not spoil the part: it stays marked, and `FindDrawingFlaws` points it out.
   void GenerateNestParts(TWyxDocPortion& portion, TCADDocument& document, bool sort);
   /// Answers how many parts were found, counting those of which no definition could be made.
   int DefinePart(const TWyxShapeList& shapes, TCADDocument& document, bool sort);

@@ -30,7 +30,7 @@ auto LoadNamed(const std::string& file_name, const Load& load) {
   try {
     return load(bytes);
   } catch (const Exception& error) {
-    throw EFileError(file_name + ": " + error.what());
+    throw EFileError::About(file_name, error.what());
   }
 }
 

@@ -40,9 +40,9 @@ std::string_view ClassNameOf(const TWyxNestPart& part) {
   return As<TWyxMirrorPart>(part) ? "TWyxMirrorPart" : "TWyxNestOriginPart";
 }
 
-/// The bare part file or, with bevel data, the package.
+/// The bare part file or, with bevel data or under the package's name, the package: its readers take only that.
 void WriteParts(const std::string& path, std::string xml, std::vector<TZipEntry> bevels) {
-  if (bevels.empty()) return WriteFile(path, xml);
+  if (bevels.empty() && !SameText(ExtractFileExt(path), kPartPackageExt)) return WriteFile(path, xml);
   bevels.insert(bevels.begin(), {ChangeFileExt(ExtractFileName(path), kPartFileExt), std::move(xml)});
   WriteFile(path, WriteZip(bevels, kCompressionLevel));
 }

@@ -14,8 +14,8 @@ namespace sheetnest {
 
 class TCADNestDocument;
 
-/// Writes parts of a document as part files, or as packages when they have bevel data. Without `overwrite` no file
-/// that exists is touched: a name that is taken gets the time appended.
+/// Writes parts of a document as part files, or as packages when they have bevel data or the name asks for one. Without
+/// `overwrite` no file that exists is touched: a name that is taken gets the time appended.
 class TNestPartsWriter {
  public:
   explicit TNestPartsWriter(TCADNestDocument& document) : FNestDoc(document) {}

@@ -61,7 +61,7 @@ TVHPolygon TPlateDefiner::UsablePolygon(const TWyxShapes& shapes) {
   AddEdgeBands(group.Shapes(), cutouts);
   if (cutouts.empty() && group.GetIllegalType() != TIllegalType::NoPlate) return {boundary};
   // What sampling has added is parted from the plate by the bands, and falls away with the smaller pieces.
-  TVHPolygonList pieces = NormalizePaths(Difference({boundary}, cutouts));
+  TVHPolygonList pieces = DifferencePolygons({boundary}, cutouts);
   return pieces.empty() ? TVHPolygon() : std::move(pieces.front());
 }
 

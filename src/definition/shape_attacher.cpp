@@ -189,19 +189,19 @@ void AttachSecondaryShapes(const TSourcePolylines& polylines, const TWyxShapeLis
 }
 
 void AttachTexts(const TSourcePolylines& polylines, const TWyxShapeList& shapes, TPartExtends& parts,
-                 bool unmark_crossing) {
+                 bool marks_may_cross) {
   if (polylines.IsEmpty()) return;
   TPartIndex index(parts);
   for (const auto& [source, list] : polylines) {
-    TWyxShape& text = *shapes.at(source);
+    const int port = shapes.at(source)->GetChannelPort();
+    const bool may_cross = port == kNoCutPort || (marks_may_cross && port == kMarkingPort);
     const std::vector<int> candidates = index.Candidates(GetBound(list));
     if (candidates.empty()) AddOwnPart(PolygonHolding(source, list), kStatusRegular, parts);
     for (const auto& [part, place] : index.Hosts(candidates, list.front())) {
       const TVPolyline2D* crossed = nullptr;
       if (place == TContainment::Crossing) {
-        if (unmark_crossing && text.GetChannelPort() == kMarkingPort) text.SetChannelPort(kNoCutPort);
-        if (text.GetChannelPort() != kNoCutPort) crossed = &parts[part].OutlinePoints;
-      } else if (!IsUncutPort(text.GetChannelPort())) {
+        if (!may_cross) crossed = &parts[part].OutlinePoints;
+      } else if (!IsUncutPort(port)) {
         crossed = index.CrossedInner(part, list.front());
       }
       Attach(PolygonHolding(source, list), crossed, parts[part]);

@@ -20,9 +20,9 @@ namespace sheetnest {
 void AttachCountersinks(const TSourcePolylines& polylines, TPartExtends& parts);
 /// Marks, uncut shapes, points and specks go to one part only. A speck that is near no part becomes a faulty one.
 void AttachSecondaryShapes(const TSourcePolylines& polylines, const TWyxShapeList& shapes, TPartExtends& parts);
-/// A text that is near no part becomes one. With `unmark_crossing` a marked text that crosses an outline is no fault;
-/// it is taken for a note and is no longer marked.
+/// A text that is near no part becomes one. With `marks_may_cross` a marked text that crosses an outline is no fault of
+/// the part: it stays marked, and is left for `FindDrawingFlaws` to point out.
 void AttachTexts(const TSourcePolylines& polylines, const TWyxShapeList& shapes, TPartExtends& parts,
-                 bool unmark_crossing);
+                 bool marks_may_cross);
 
 }  // namespace sheetnest

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "definition/nest_definer.h"
-#include "model/parts/remnant_polygon.h"
 #include "model/sheets/nest_result.h"
 
 namespace sheetnest {
@@ -43,9 +41,7 @@ bool TWyxNestSpaceGon::CalcPolygon() {
   const TWyxNestPlate* plate = PlateObj();
   if (!plate || plate->GetShapes().IsEmpty() || !FPolygons.empty()) return true;
   const bool is_remnant = plate->GetPlateType() == RemnantPlate || plate->GetPlateType() == VisionRemnantPlate;
-  TVHPolygon polygon =
-      is_remnant ? RemnantPolygon(plate->GetShapes()) : TPlateDefiner::UsablePolygon(plate->GetShapes());
-  if (!polygon.empty()) FPolygons.push_back(std::move(polygon));
+  if (const TVHPolygon& polygon = plate->GetUsablePolygon(); !polygon.empty()) FPolygons.push_back(polygon);
   if (is_remnant) FPolygons.SetIsClockwise(true);
   FNeedCalc = false;
   return !FPolygons.empty();

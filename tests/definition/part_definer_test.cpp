@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "definition/drawing_flaws.h"
 #include "definition/part_poly_adapter.h"
 #include "platform/base/scope_guard.h"
 #include "platform/kernel/config.h"
@@ -96,6 +97,40 @@ TEST_F(PartDefiner, SloppyOutlinesAreCutClosedAndOnce) {
   }
 }
 
+TEST_F(PartDefiner, HalvesThatRunEitherWayRoundTheirCornersAreCutWhole) {
+  // Each half of the square overshoots the other's ends, so only the stretch between them is the outline, and its
+  // middle is a corner.
+  for (const int reversed : {0, 1, 2, 3}) {
+    SCOPED_TRACE(reversed);
+    const TShapePtr first = Chain({{-0.5, 0}, {100, 0}, {100, 100.5}});
+    const TShapePtr second = Chain({{100.5, 100}, {0, 100}, {0, -0.5}});
+    if ((reversed & 1) != 0) first->ReverseDir();
+    if ((reversed & 2) != 0) second->ReverseDir();
+    const TPartDefineResults results = Define({first, second, MakeCircle({50, 50}, 10)});
+    ASSERT_EQ(results.size(), 1U);
+    EXPECT_EQ(results[0].FStatus & kIllegalStatus, 0);
+    EXPECT_NEAR(CutLength(*results[0].FPart), 400 + 4 * 0.5 + 20 * kPi, 1e-6);
+  }
+}
+
+TEST_F(PartDefiner, APieceThatLiesOnNoStretchOfItsShapeRefusesThePart) {
+  const TWyxShapeList shapes{Chain({{0, 0}, {100, 0}, {100, 100}}), Chain({{100, 100}, {0, 100}, {0, 0}}),
+                             MakeCircle({50, 50}, 10)};
+  TPartExtends found = TPartDefiner().PartsGetter(shapes);
+  ASSERT_EQ(found.size(), 1U);
+  const auto outer = std::ranges::find_if(found[0].Polygons, &TPartPolygon::IsOuter);
+  ASSERT_NE(outer, found[0].Polygons.end());
+  for (TVPolyline2D& piece : outer->ShapePieces.At(1)) piece.Translate({3, -3});
+  TDefinePartResult result = TPartPolyAdapter(*FDocument).GenerateNestPart(found[0], shapes, false, false);
+  EXPECT_NE(result.FStatus & kIllegalStatus, 0);
+  EXPECT_NE(result.GetErrorRecs(*shapes[1]), nullptr);
+  result.FreePart();
+  const std::vector<TDrawingFlaw> flaws = FindDrawingFlaws({result});
+  ASSERT_FALSE(flaws.empty());
+  EXPECT_EQ(flaws.front().Kind, TDrawingFlaw::TKind::LeftOut);
+  EXPECT_LT(Cast<TWyxCurve>(*shapes[1]).GetClosedPointTo(flaws.front().Place).Distance, 1e-6);
+}
+
 TEST_F(PartDefiner, FaultsGiveTheirBitsAndRecords) {
   const struct {
     const char* Name;
@@ -180,7 +215,11 @@ TEST_F(PartDefiner, AModelIsExplodedAndItsTextsNameTheParts) {
   EXPECT_EQ(results[0].FPart->GetObjectName(), "Lid");
   EXPECT_EQ(results[1].FPart->GetObjectName(), "");
   EXPECT_EQ(results[1].FStatus, kStatusRegular);
-  EXPECT_EQ(overhanging->GetChannelPort(), kNoCutPort);
+  EXPECT_EQ(overhanging->GetChannelPort(), kMarkingPort);
+  const std::vector<TDrawingFlaw> flaws = FindDrawingFlaws(results);
+  ASSERT_EQ(flaws.size(), 1U);
+  EXPECT_EQ(flaws[0].Kind, TDrawingFlaw::TKind::StrayMark);
+  EXPECT_EQ(flaws[0].Place, overhanging->GetStartPoint());
 }
 
 TEST_F(PartDefiner, FlyScansStayWhole) {

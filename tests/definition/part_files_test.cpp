@@ -96,6 +96,19 @@ TEST_F(PartFiles, BevelDataTravelsInAPackageThatLeavesOtherFilesAlone) {
   for (const char* name : {"a.prts", "a.newprts", "..-up.zip"}) EXPECT_EQ(ReadFile(FFolder.File(name)), "precious");
 }
 
+TEST_F(PartFiles, PartsWithoutBevelDataSavedAsAPackageReadBack) {
+  AddPartWithBlocks(*FSource, 2);
+  for (const std::string& path : {FWriter.SaveToFile(FFolder.File("all.newprts"), true),
+                                  FWriter.SaveToPath(FFolder.File(""), ".newprts", true, false).at(0).FilePath}) {
+    SCOPED_TRACE(path);
+    EXPECT_THAT(path, testing::EndsWith(".newprts"));
+    const std::vector<TWyxNestPart*> read = Read(path);
+    ASSERT_EQ(read.size(), 1U);
+    EXPECT_NEAR(HoleWidth(*read[0]), 4, 1e-9);
+  }
+  EXPECT_EQ(FFolder.Names().size(), 2U);
+}
+
 TEST_F(PartFiles, APackageIsAnArchiveThatUnzipAccepts) {
   TWyxNestPart& part = AddRectPart(*FSource, 30, 20);
   AttachBevel(part, "edge", BevelBytes("V"));

@@ -15,6 +15,7 @@
 #include "model/messages.h"
 #include "platform/base/files.h"
 #include "platform/base/text.h"
+#include "support/different_parts.h"
 #include "support/drawing_text.h"
 #include "support/geos_oracle.h"
 #include "support/nesting_job.h"
@@ -24,19 +25,24 @@ namespace sheetnest {
 namespace {
 
 using testing::AllOf;
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using TArguments = std::vector<std::string>;
 
-/// A terminal at which Ctrl-C is pressed as soon as a layout is shown.
+/// A terminal at which Ctrl-C is pressed as soon as it shows the awaited words, by default those of a layout.
 class TImpatientTerminal : public std::stringbuf {
+ public:
+  explicit TImpatientTerminal(std::string awaited = "parts placed") : FAwaited(std::move(awaited)) {}
+
  protected:
   int sync() override {
-    if (!FPressed && str().find("parts placed") != std::string::npos) FPressed = std::raise(SIGINT) == 0;
+    if (!FPressed && str().find(FAwaited) != std::string::npos) FPressed = std::raise(SIGINT) == 0;
     return 0;
   }
 
  private:
+  std::string FAwaited;
   bool FPressed = false;
 };
 
@@ -185,6 +191,7 @@ TEST_F(Commands, WhatWouldBeCutButHardlyMeantIsPointedOut) {
       {lid + DxfLines({{10, 10}, {40, 40}, {40, 10}, {10, 40}, {10, 10}}), "a hole crosses itself"},
       {lid + DxfLine({50, 25}, {150, 25}, "8|MARK|"), "marking runs off its part"},
       {window + DxfText({20, 20}, "A"), "marking runs off its part"},
+      {lid + DxfText({92, 25}, "LONG LABEL"), "may land on another (at 92.0, 25.0 mm)"},
       {window + DxfCircle({30, 25}, 5) + DxfCircle({60, 25}, 5), "a part of its own"},
       {window + DxfLine({5, 0}, {5, 50.5}, "8|MARK|") + DxfLine({50, -9}, {50, 59}, "8|BEND|") + lid, ""},
   };
@@ -196,6 +203,21 @@ TEST_F(Commands, WhatWouldBeCutButHardlyMeantIsPointedOut) {
       EXPECT_THAT(SplitLines(Trim(err.str())), testing::ElementsAre(AllOf(HasSubstr("lid.dxf"), HasSubstr(warning))));
     }
   }
+}
+
+TEST_F(Commands, ASquareDrawnAsTwoHalvesThatOvershootTheirCornersIsCutWhole) {
+  const std::string halves = "0|LWPOLYLINE|90|3|70|0|10|100|20|100.5|10|100|20|0|10|-0.5|20|0|" +
+                             std::string("0|LWPOLYLINE|90|3|70|0|10|0|20|-0.5|10|0|20|100|10|100.5|20|100|");
+  ASSERT_EQ(Nest({Draw("halves.dxf", halves + DxfCircle({50, 50}, 10)), "--plate", "500x500"}), TExitCode::Complete);
+  const auto job = Job();
+  const std::vector<TWyxNestedPart*> placed = job->GetNestResults().GetResult(0).GetNestedParts();
+  ASSERT_EQ(placed.size(), 1U);
+  double cut = 0;
+  for (const auto& shape : placed[0]->GetShapes()) {
+    const auto* curve = As<TWyxCurve>(shape);
+    if (curve && !IsUncutPort(curve->GetChannelPort())) cut += curve->GetCurveLength();
+  }
+  EXPECT_NEAR(cut, 400 + 4 * 0.5 + 20 * kPi, 1e-6);
 }
 
 TEST_F(Commands, WhatIsRefusedOrDoesNotFitIsNamedAndTheRestIsPlaced) {
@@ -290,6 +312,19 @@ TEST_F(Commands, CtrlCEndsTheSearchThreadAndKeepsTheLayoutShown) {
   std::ostream terminal(&screen);
   EXPECT_EQ(RunCommand(arguments, {out, terminal, true}), TExitCode::Complete);
   EXPECT_THAT(screen.str(), HasSubstr("136 parts placed, utilization"));
+  EXPECT_THAT(LayoutFaults(*Job()), IsEmpty());
+}
+
+TEST_F(Commands, ThePreparationOfAJobOfManyDifferentPartsIsShownInStepsAndCtrlCEndsIt) {
+  constexpr int kParts = 300;
+  WriteFile(inputs.File("different.dxf"), DifferentPartsDrawing(kParts));
+  TImpatientTerminal screen("First layout");
+  std::ostream terminal(&screen);
+  const TArguments arguments{"nest",       inputs.File("different.dxf"), "--plate", "3000x1500", "--time", "0", "--out",
+                             result.Path()};
+  EXPECT_EQ(RunCommand(arguments, {out, terminal, true}), TExitCode::Incomplete);
+  EXPECT_THAT(screen.str(), ContainsRegex("First layout [0-9]+/300"));
+  EXPECT_LT(Summary()["placed"], kParts);
   EXPECT_THAT(LayoutFaults(*Job()), IsEmpty());
 }
 

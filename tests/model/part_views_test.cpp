@@ -180,6 +180,37 @@ TEST(PartViews, TheOriginalShapeCoversEverythingThatIsCut) {
   }
 }
 
+TEST(PartViews, AContourOfCurvesIsItsOwnOutlineAndAStrokeBesideItStillWidensIt) {
+  // An ellipse of four cubic quarters, 20 by 10.
+  constexpr double kBow = 0.5523;
+  const TPoint2D right{10, 0}, top{0, 5}, left{-10, 0}, bottom{0, -5};
+  TLABPolyline ellipse;
+  for (const auto& [from, to] : {std::pair{right, top}, {top, left}, {left, bottom}, {bottom, right}}) {
+    const TPoint2D from_handle{from.X == 0 ? -to.X * kBow : from.X, from.Y == 0 ? to.Y * kBow : from.Y};
+    const TPoint2D to_handle{to.X == 0 ? from.X * kBow : to.X, to.Y == 0 ? from.Y * kBow : to.Y};
+    ellipse.push_back(TBezierSegment2D{from, from_handle, to_handle, to});
+  }
+  const TBezierSegment2D& quarter = ellipse.front().Bezier();
+  const struct {
+    const char* Name;
+    std::optional<TLABSegline> Second;
+    bool Widens;
+  } cases[] = {
+      {"alone", {}, false},
+      {"and a quarter of it again, run the other way", TLABSegline(quarter).Reversed(), false},
+      {"and a quarter bent out beyond the stray tolerance",
+       TBezierSegment2D{quarter.P0, quarter.P1 + TPoint2D{0.07, 0.07}, quarter.P2 + TPoint2D{0.07, 0.07}, quarter.P3},
+       true},
+  };
+  for (const auto& test : cases) {
+    const auto part = MakePart({TWyxCurve::FromPath(ellipse)});
+    if (test.Second) part->GetShapes().Add(TWyxCurve::FromPath({*test.Second}));
+    const TLABPolyline& outline = part->GetOriShape().front().front();
+    EXPECT_EQ(outline.size() != ellipse.size(), test.Widens) << test.Name;
+    EXPECT_TRUE(RegionOf(part->GetOriShape().front()).Covers(CutsOf(*part), 0.011)) << test.Name;
+  }
+}
+
 TEST(PartViews, NothingIsCutInAHoleOfTheOriginalShape) {
   constexpr double kBesideTheContour = 0.02;
   TRandomOutlines random(5);

@@ -52,6 +52,24 @@ TEST(EngineAdapters, APlateWhoseOutlineCrossesItselfStillGivesAPolygon) {
   }
 }
 
+TEST(EngineAdapters, APlateAndItsSheetsShareAUsablePolygonThatFollowsThePlatesShapes) {
+  const auto document = New<TCADNestDocument>();
+  TWyxNestResult& sheet = AddSheet(*document, 400, 200, 5);
+  TWyxNestPlate& plate = *sheet.GetPlate();
+  const TVHPolygon& usable = plate.GetUsablePolygon();
+  EXPECT_EQ(&plate.GetUsablePolygon(), &usable);
+  const auto areas = [&] {
+    return std::vector{plate.GetUsablePolygon().Area(), sheet.GetShape()->Area(),
+                       TWyxNestSpaceGon(plate, {}).GetPolygons().Area(),
+                       TWyxNestSpaceGon(sheet, {}).GetPolygons().Area()};
+  };
+  EXPECT_THAT(areas(), testing::Each(testing::DoubleNear(400 * 200, 1e-6)));
+  plate.GetShapes().Add(MakeCircle({100, 100}, 20));
+  EXPECT_THAT(areas(), testing::Each(testing::DoubleNear(400 * 200 - kPi * 20 * 20, 1)));
+  plate.GetShapes()[1].Erase();
+  EXPECT_THAT(areas(), testing::Each(testing::DoubleNear(400 * 200, 1e-6)));
+}
+
 TEST(RunParams, DefaultKeepsTheHomeCorner) {
   TCADNestParam param{.StrategyName = "other", .HomeRef = 7};
   param.Default();

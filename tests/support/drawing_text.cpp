@@ -33,6 +33,11 @@ std::string DxfCircle(TPoint2D center, double radius, std::string_view more) {
   return fmt::format("0|CIRCLE|10|{}|20|{}|40|{}|{}", center.X, center.Y, radius, more);
 }
 
+std::string DxfEllipse(TPoint2D center, TPoint2D major, double ratio) {
+  return fmt::format("0|ELLIPSE|10|{}|20|{}|11|{}|21|{}|40|{}|41|0|42|{}|", center.X, center.Y, major.X, major.Y, ratio,
+                     kTwoPi);
+}
+
 std::string DxfText(TPoint2D position, std::string_view text, std::string_view more) {
   return fmt::format("0|TEXT|10|{}|20|{}|40|2|1|{}|{}", position.X, position.Y, text, more);
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "definition/nest_definer.h"
 #include "model/messages.h"
+#include "model/parts/remnant_polygon.h"
 #include "model/sheets/nest_result.h"
 #include "platform/geometry/point_xml.h"
 #include "platform/kernel/config.h"
@@ -196,6 +198,16 @@ const TWyxShapes& TWyxNestPlate::GetMarginShapes() const {
     is_hole = true;
   }
   return *FMarginShapes;
+}
+
+const TVHPolygon& TWyxNestPlate::GetUsablePolygon() const {
+  const TNestPlateType type = GetPlateType();
+  const bool is_remnant = type == RemnantPlate || type == VisionRemnantPlate;
+  if (!FUsablePolygon || FUsablePolygon->ChangeCount != GetChangeCount() || FUsablePolygon->IsRemnant != is_remnant) {
+    FUsablePolygon = {GetChangeCount(), is_remnant,
+                      is_remnant ? RemnantPolygon(GetShapes()) : TPlateDefiner::UsablePolygon(GetShapes())};
+  }
+  return FUsablePolygon->Polygon;
 }
 
 void TWyxNestPlate::CalcBounds(bool /*ignore_no_cut_port*/) const {

@@ -65,6 +65,10 @@ class TWyxNestPlate : public TWyxNestEntity {
   void UseUp(int count);
   /// The bounds of the usable area, valid until the margins or the shapes change.
   [[nodiscard]] const TWyxShapes& GetMarginShapes() const;
+  /// What parts may cover before the margins are kept: of a remnant one loop for each live shape, the outline first;
+  /// of any other plate its largest group of shapes less every opening. Empty when the shapes give none. It is made
+  /// once, for the plate and all its sheets, and is valid until the shapes or the type change.
+  [[nodiscard]] const TVHPolygon& GetUsablePolygon() const;
 
   /// Of the outline.
   [[nodiscard]] double GetArea() const;
@@ -106,6 +110,12 @@ class TWyxNestPlate : public TWyxNestEntity {
   std::shared_ptr<TWyxShape> FImageShape;
   std::vector<TPoint2D> FImageGaugePointList;
   mutable std::unique_ptr<TWyxShapes> FMarginShapes;
+  struct TUsablePolygon {
+    std::int64_t ChangeCount = 0;
+    bool IsRemnant = false;
+    TVHPolygon Polygon;
+  };
+  mutable std::optional<TUsablePolygon> FUsablePolygon;
   TOrderedMap<const TWyxNestResult*, TLink<TWyxNestResult>> FNestResults;
   mutable std::string FUUID;
 };

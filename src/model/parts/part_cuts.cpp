@@ -1,6 +1,7 @@
 #include "model/parts/part_cuts.h"
 
 #include <algorithm>
+#include <array>
 
 #include "model/parts/shape_loops.h"
 #include "platform/algorithms/clipping.h"
@@ -29,9 +30,21 @@ TVPolyline2D LoopAround(const TVPolyline2DList& region) {
 }  // namespace
 
 TPartCuts::TIndexedLoop::TIndexedLoop(const TGeLoop& loop)
-    : FPoints(loop.Sample(kEdgeTolerance)), FBox(loop.GetBound()) {
+    : FLoop(loop), FPoints(loop.Sample(kEdgeTolerance)), FBox(loop.GetBound()) {
   FPoints.Close();
   for (int edge = 0; edge < FPoints.LineCount(); ++edge) FEdges.Insert(edge, FPoints.Line(edge).GetBound());
+  for (int segment = 0; segment < std::ssize(FLoop); ++segment) FSegments.Insert(segment, FLoop[segment].GetBound());
+}
+
+bool TPartCuts::TIndexedLoop::IsOwnSegment(const TLABSegline& segment) const {
+  // Two lines, arcs or cubic curves that meet at five points of their parameters are one.
+  constexpr std::array kProbes{0.0, 0.25, 0.5, 0.75, 1.0};
+  const auto same = [&](const TLABSegline& own, bool reversed) {
+    return std::ranges::all_of(
+        kProbes, [&](double t) { return own.EvalPoint(reversed ? 1 - t : t).Equals(segment.EvalPoint(t)); });
+  };
+  return std::ranges::any_of(FSegments.Search(segment.GetBound(), kCoincidence),
+                             [&](int index) { return same(FLoop[index], false) || same(FLoop[index], true); });
 }
 
 TPointRelation TPartCuts::TIndexedLoop::SideOf(TPoint2D point) const {
@@ -48,6 +61,8 @@ TPointRelation TPartCuts::TIndexedLoop::SideOf(TPoint2D point) const {
 }
 
 bool TPartCuts::TIndexedLoop::IsReachedOn(TPointRelation side, const TLABSegline& segment) const {
+  // A cut along the outline is most often the outline itself, which the sampled edges would cross at every point.
+  if (IsOwnSegment(segment)) return false;
   // Between two crossings the segment stays on one side.
   std::vector<double> params{0, 1};
   for (const int edge : FEdges.Search(segment.GetBound())) {

@@ -31,10 +31,14 @@ class TPartCuts {
    private:
     [[nodiscard]] bool IsReachedOn(TPointRelation side, const TLABSegline& segment) const;
     [[nodiscard]] TPointRelation SideOf(TPoint2D point) const;
+    /// Whether the segment is one of the loop's own, run either way: it then lies on the loop.
+    [[nodiscard]] bool IsOwnSegment(const TLABSegline& segment) const;
 
+    TGeLoop FLoop;
+    TRTree<int> FSegments;  ///< Of the loop's own segments, by their boxes.
     TVPolyline2D FPoints;
     TRect2D FBox;
-    TRTree<int> FEdges;
+    TRTree<int> FEdges;  ///< Of the sampled edges.
   };
 
   struct TCut {

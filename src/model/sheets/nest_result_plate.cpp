@@ -1,5 +1,3 @@
-#include "definition/nest_definer.h"
-#include "model/parts/remnant_polygon.h"
 #include "model/sheets/nest_result.h"
 
 namespace sheetnest {
@@ -14,10 +12,7 @@ TWyxShapeList LiveShapes(const TWyxShapes& shapes) {
 }  // namespace
 
 TVHPolygon TWyxNestResult::CalcPlatePolygon() const {
-  const TNestPlateType type = FPlate->GetPlateType();
-  const bool is_remnant = type == RemnantPlate || type == VisionRemnantPlate;
-  TVHPolygon polygon =
-      is_remnant ? RemnantPolygon(FPlate->GetShapes()) : TPlateDefiner::UsablePolygon(FPlate->GetShapes());
+  TVHPolygon polygon = FPlate->GetUsablePolygon();
   if (polygon.empty()) throw Exception("Do not have a legal plate！！！");
   for (TVPolyline2D& loop : polygon) loop.Close();
   polygon.SetIsClockwise(false);

@@ -292,11 +292,19 @@ TVPolyline2DList Thicken(const Path& path, double distance, TJoinType join) {
 TVPolyline2DList Union(const TVPolyline2DList& loops, TFillRule rule) { return NormalizePaths(loops, rule).Loops(); }
 
 TVPolyline2DList Difference(const TVPolyline2DList& subject, const TVPolyline2DList& clip, TFillRule rule) {
-  return ToPolygons(Clip(ClipperLib::ctDifference, subject, clip, rule)).Loops();
+  return DifferencePolygons(subject, clip, rule).Loops();
 }
 
 TVPolyline2DList Intersection(const TVPolyline2DList& subject, const TVPolyline2DList& clip, TFillRule rule) {
-  return ToPolygons(Clip(ClipperLib::ctIntersection, subject, clip, rule)).Loops();
+  return IntersectionPolygons(subject, clip, rule).Loops();
+}
+
+TVHPolygonList DifferencePolygons(const TVPolyline2DList& subject, const TVPolyline2DList& clip, TFillRule rule) {
+  return ToPolygons(Clip(ClipperLib::ctDifference, subject, clip, rule));
+}
+
+TVHPolygonList IntersectionPolygons(const TVPolyline2DList& subject, const TVPolyline2DList& clip, TFillRule rule) {
+  return ToPolygons(Clip(ClipperLib::ctIntersection, subject, clip, rule));
 }
 
 TVHPolygonList NormalizePaths(const TVPolyline2DList& loops, TFillRule rule) {
@@ -304,7 +312,11 @@ TVHPolygonList NormalizePaths(const TVPolyline2DList& loops, TFillRule rule) {
 }
 
 TVPolyline2DList OffsetRegion(const TVPolyline2DList& loops, double distance, TJoinType join, double arc_step) {
-  return ToPolygons(Offset(Fill(loops), distance, join, arc_step, kMiterLimit)).Loops();
+  return OffsetPolygons(loops, distance, join, arc_step).Loops();
+}
+
+TVHPolygonList OffsetPolygons(const TVPolyline2DList& loops, double distance, TJoinType join, double arc_step) {
+  return ToPolygons(Offset(Fill(loops), distance, join, arc_step, kMiterLimit));
 }
 
 TVPolyline2DList CloseGaps(const TVPolyline2DList& loops, double distance) {

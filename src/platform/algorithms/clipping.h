@@ -22,12 +22,20 @@ enum class TJoinType { Square, Round, Miter };
                                             TFillRule rule = TFillRule::NonZero);
 /// The region that the loops fill, as polygons with holes, the largest first.
 [[nodiscard]] TVHPolygonList NormalizePaths(const TVPolyline2DList& loops, TFillRule rule = TFillRule::NonZero);
+// As `Difference` and `Intersection`, but as polygons with holes, the largest first, in the same pass.
+[[nodiscard]] TVHPolygonList DifferencePolygons(const TVPolyline2DList& subject, const TVPolyline2DList& clip,
+                                                TFillRule rule = TFillRule::NonZero);
+[[nodiscard]] TVHPolygonList IntersectionPolygons(const TVPolyline2DList& subject, const TVPolyline2DList& clip,
+                                                  TFillRule rule = TFillRule::NonZero);
 
 /// Round joins advance in steps of this angle.
 inline constexpr double kDefaultArcStep = DegToRad(2);
 
 /// Grows a region (holes running against their outer loops) by a distance; a negative one shrinks it.
 [[nodiscard]] TVPolyline2DList OffsetRegion(const TVPolyline2DList& loops, double distance, TJoinType join,
+                                            double arc_step = kDefaultArcStep);
+/// As `OffsetRegion`, but as polygons with holes, the largest first, in the same pass.
+[[nodiscard]] TVHPolygonList OffsetPolygons(const TVPolyline2DList& loops, double distance, TJoinType join,
                                             double arc_step = kDefaultArcStep);
 
 /// Grows a region and shrinks it back, so that gaps narrower than twice the distance close while corners stay sharp.

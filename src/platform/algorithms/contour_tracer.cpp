@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/algorithms/clipping.h"
+#include "platform/algorithms/loop_bands.h"
 #include "platform/algorithms/strand_graph.h"
 
 namespace sheetnest {
@@ -21,7 +21,7 @@ using TWalk = std::vector<TStep>;
 bool HasArea(const TVPolyline2D& loop) {
   const double least = kLeastLoopWidth * loop.Length() / 2;
   // The lobes of a loop that crosses itself may cancel each other.
-  return loop.AreaAbs() > least || NormalizePaths({loop}).Area() > least;
+  return loop.AreaAbs() > least || EnclosedArea(loop) > least;
 }
 
 TTracedFigure FigureOf(int source, const TVPolyline2D& points) {

@@ -13,13 +13,13 @@ std::vector<TRect2D> SegmentBoxes(const TVPolyline2D& points) {
 
 }  // namespace
 
-TIndexedPolyline::TIndexedPolyline(TVPolyline2D points)
-    : FPoints(std::move(points)), FBox(FPoints.GetBound()), FChain(SegmentBoxes(FPoints)) {}
+TIndexedPolyline::TIndexedPolyline(TVPolyline2D points) : FPoints(std::move(points)), FBox(FPoints.GetBound()) {}
 
 std::vector<int> TIndexedPolyline::SegmentsNear(const TRect2D& box, double tol) const {
   std::vector<int> near;
   if (!FBox.IntersectWith(box, tol)) return near;
-  FChain.AnyPair(TBoxChain({box}), tol, [&near](int segment, int) {
+  if (!FChain) FChain.emplace(SegmentBoxes(FPoints));
+  FChain->AnyPair(TBoxChain({box}), tol, [&near](int segment, int) {
     near.push_back(segment);
     return false;
   });

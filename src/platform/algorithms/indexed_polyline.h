@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/geometry/box_chain.h"
 #include "platform/geometry/polyline.h"
 
@@ -14,7 +16,8 @@ struct TSides {
   [[nodiscard]] bool RunsAlong() const { return !Inside && !Outside; }
 };
 
-/// A polyline that is asked about many points and lines. No question walks all of its segments.
+/// A polyline that is asked about many points and lines. No question walks all of its segments. The index is made
+/// when the first question comes near, so that a drawing of many shapes far apart holds no index at all.
 class TIndexedPolyline {
  public:
   explicit TIndexedPolyline(TVPolyline2D points);
@@ -35,7 +38,7 @@ class TIndexedPolyline {
 
   TVPolyline2D FPoints;
   TRect2D FBox;
-  TBoxChain FChain;
+  mutable std::optional<TBoxChain> FChain;
 };
 
 }  // namespace sheetnest

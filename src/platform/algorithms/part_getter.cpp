@@ -7,6 +7,7 @@
 #include "platform/algorithms/containment.h"
 #include "platform/algorithms/contour_tracer.h"
 #include "platform/algorithms/indexed_polyline.h"
+#include "platform/algorithms/loop_bands.h"
 
 namespace sheetnest {
 namespace {
@@ -46,8 +47,12 @@ bool IsTangled(TVPolyline2D loop, double tol) {
     return !OffsetRegion(region, -tol, TJoinType::Miter).empty();
   };
   loop.SetIsClockwise(true);
-  return is_wide(Union({loop}, TFillRule::Positive)) ||
-         is_wide(Difference(Union({loop}), Union({loop}, TFillRule::EvenOdd)));
+  // Whatever is wider than the tolerance lies wholly within one band when they overlap by more than twice it.
+  constexpr double kBandOverlapInTolerances = 3;
+  return std::ranges::any_of(SplitIntoBands(loop, kBandOverlapInTolerances * tol), [&](const TVPolyline2D& band) {
+    return is_wide(Union({band}, TFillRule::Positive)) ||
+           is_wide(Difference(Union({band}), Union({band}, TFillRule::EvenOdd)));
+  });
 }
 
 TRect2D BoxOf(const TTracedFigure& figure) {
@@ -74,7 +79,7 @@ class TPartAssembler {
     for (TTracedFigure& contour : FTracing.Contours) {
       TLoop& loop = FLoops.emplace_back(std::move(contour));
       loop.IsTangled = IsTangled(loop.Line.Points(), FTolerances.Touch);
-      if (loop.IsTangled) loop.Area = NormalizePaths({loop.Line.Points()}).Area();
+      if (loop.IsTangled) loop.Area = EnclosedArea(loop.Line.Points());
     }
     AddBrokenLoops();
     std::ranges::stable_sort(FLoops, std::greater(), &TLoop::Area);

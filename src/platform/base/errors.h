@@ -1,6 +1,8 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace sheetnest {
 
@@ -25,6 +27,16 @@ class EInvalidCast : public Exception {
 class EFileError : public Exception {
  public:
   using Exception::Exception;
+
+  /// The one form of a message about a named file: "FILE: what is wrong". A reason that begins a sentence loses its
+  /// capital; one that begins with a name such as "DXF" keeps it.
+  [[nodiscard]] static EFileError About(const std::string& file, std::string_view reason) {
+    std::string text = file + ": " + std::string(reason);
+    const std::size_t first = file.size() + 2;
+    const auto is_upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    if (text.size() > first + 1 && is_upper(text[first]) && !is_upper(text[first + 1])) text[first] += 'a' - 'A';
+    return EFileError(text);
+  }
 };
 
 class EGraphics : public Exception {

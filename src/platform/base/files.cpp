@@ -30,7 +30,7 @@ struct TFileAction {
   const std::string& Path;
 
   [[noreturn]] void Fail(const std::string& reason) const {
-    throw EFileError("Cannot " + std::string(Verb) + " \"" + Path + "\": " + reason);
+    throw EFileError::About(Path, "cannot " + std::string(Verb) + " it: " + reason);
   }
   /// Passes on the answer of a system call that succeeded.
   template <class Result>

@@ -19,7 +19,11 @@ constexpr double kFirstLayoutEffort = 1;
 /// A long search gets finer outlines, whose polygons may take this share of its time.
 constexpr double kPolygonShare = 0.05;
 constexpr int kProgressSteps = 100;
+/// Preparation is reported no more often than this.
+constexpr std::chrono::milliseconds kStageReportInterval{100};
 constexpr std::chrono::milliseconds kSelectionPoll{20};
+constexpr const char* kOutlinesStage = "Outlines";
+constexpr const char* kLayingStage = "First layout";
 constexpr const char* kUnsoundLayout = "[Error] TTrueShapeNester.DoJob: a layout failed its check";
 
 int ThreadCount(const TNsParam& param) {
@@ -43,7 +47,9 @@ class TTrueShapeNester : public TNestStrategy {
   void Search(const TNestJob& job, const TNsParam& param) {
     TLayoutCheck check(job);
     std::optional<TNoFitStore> store(std::in_place, job.Problem, kFirstLayoutEffort);
-    const TLayout first = MakeFirstLayout(*store, ThreadCount(param), [this] { return FStopped.load(); });
+    const TLayout first = MakeFirstLayout(
+        *store, ThreadCount(param), [this] { return FStopped.load(); },
+        [this](TFirstLayoutStage stage, int done, int total) { ShowStage(stage, done, total); });
     if (!check.IsSound(first)) throw ENesting(kUnsoundLayout);
     Publish(MakeResult(job, first));
 
@@ -68,6 +74,17 @@ class TTrueShapeNester : public TNestStrategy {
     if (OnNewResult && !FBest->Sheets.empty()) OnNewResult(FBest);
   }
 
+  /// Tells the host what the first layout is doing, in real steps.
+  void ShowStage(TFirstLayoutStage stage, int done, int total) {
+    if (!FOnProgress) return;
+    const auto now = std::chrono::steady_clock::now();
+    const bool is_new_stage = !FStage || *FStage != stage;
+    if (!is_new_stage && done < total && now - FStageReported < kStageReportInterval) return;
+    FStage = stage;
+    FStageReported = now;
+    FOnProgress(stage == TFirstLayoutStage::Outlines ? kOutlinesStage : kLayingStage, done, total);
+  }
+
   void ShowProgress(double share) const {
     if (FOnProgress)
       FOnProgress(FBest->Info.Text, static_cast<int>(std::min(share, 1.0) * kProgressSteps), kProgressSteps);
@@ -84,6 +101,8 @@ class TTrueShapeNester : public TNestStrategy {
 
   std::chrono::steady_clock::time_point FStarted;
   std::shared_ptr<TNestResult> FBest;
+  std::optional<TFirstLayoutStage> FStage;
+  std::chrono::steady_clock::time_point FStageReported;
 };
 
 }  // namespace

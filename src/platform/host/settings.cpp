@@ -65,7 +65,7 @@ void TDialogSettings::SetFileName(const std::string& path) {
         values[{node.ReadString("Section"), node.ReadString("Key")}] = node.ReadString("Value");
       }
     } catch (const EFileError& error) {
-      throw EFileError(path + ": " + error.what());
+      throw EFileError::About(path, error.what());
     }
   }
   const std::lock_guard lock(FMutex);

@@ -16,7 +16,8 @@ constexpr std::int64_t kMaxModelExpansion = 10 * kMaxBlockExpansion;
 bool IsDrawingFile(const std::string& file_name) { return SameText(ExtractFileExt(file_name), ".dxf"); }
 
 EFileError FileError(std::string_view action, const std::string& file_name, const std::exception& cause) {
-  return EFileError("Cannot " + std::string(action) + " \"" + file_name + "\": " + cause.what());
+  return EFileError::About(file_name, action == "load" ? std::string(cause.what())
+                                                       : "cannot " + std::string(action) + " it: " + cause.what());
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ void TWyxDocPortion::SaveDocPortion(std::ostream* stream, const std::string& fil
   if (!stream) {
     WriteFile(file_name, bytes);
   } else if (!stream->write(bytes.data(), std::ssize(bytes)).flush()) {
-    throw EFileError("Cannot write \"" + file_name + "\" to the stream");
+    throw EFileError::About(file_name, "cannot write it to the stream");
   }
 }
 

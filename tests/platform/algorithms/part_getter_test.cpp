@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/geometry/path.h"
+#include "support/crossing_saw.h"
 
 namespace sheetnest {
 namespace {
@@ -27,6 +28,14 @@ TVPolyline2DList Loose(const TVPolyline2D& polyline) {
 TVPolyline2DList operator+(TVPolyline2DList first, const TVPolyline2DList& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
+}
+
+/// A strip whose top is toothed, and whose bottom overshoots its right side by a slip of the pen.
+TVPolyline2D ToothedStripWithSlip(int teeth) {
+  TVPolyline2D loop{{0, 0}, {teeth * 2 + 0.1, 0}, {teeth * 2.0, -0.1}};
+  for (int i = teeth; i >= 0; --i) loop.push_back({i * 2.0, 30.0 + i % 2 * 5});
+  loop.push_back({0, 0});
+  return loop;
 }
 
 TPartExtends Find(const TVPolyline2DList& drawing, const TMatrix2D& matrix = {}) {
@@ -80,6 +89,8 @@ TEST(PartGetter, JudgesDrawingsHoweverTheyAreTurned) {
       {"hole across the edge", {plate, Ring({95, 30}, 10)}, {{kStatusOutlineCrossed, 2}}},
       {"bow tie", {{{0, 0}, {60, 60}, {60, 0}, {0, 60}, {0, 0}}}, {{kStatusTangledOutline, 1}}},
       {"slip at a corner", {{{0, 0}, {60.1, 0}, {60, -0.1}, {60, 60}, {0, 60}, {0, 0}}}, {{kStatusRegular, 1}}},
+      {"saw that crosses itself", {CrossingSaw(600)}, {{kStatusTangledOutline, 1}}},
+      {"slip at a corner of a toothed strip", {ToothedStripWithSlip(700)}, {{kStatusRegular, 1}}},
       {"side missing", {{{0, 0}, {100, 0}, {100, 60}, {0, 60}}, hole}, {{kStatusOpenOutline, 2}}},
       {"two gaps",
        {{{0.5, 0}, {100, 0}, {100, 59.5}}, {{100, 60}, {0, 60}, {0, 0}}, hole, Box(200, 0, 210, 10)},

@@ -1,6 +1,9 @@
 #include "platform/engine/nest_engine.h"
 
+#include "platform/algorithms/clipping.h"
+#include "platform/engine/collision/plate_region.h"
 #include "platform/engine/engine_fixture.h"
+#include "support/geos_oracle.h"
 
 namespace sheetnest::engine_test {
 namespace {
@@ -132,6 +135,36 @@ TEST(NestAdapters, SimplifyingJoinsArcsAndLines) {
   EXPECT_NEAR(shape[0][0].Area(), 50 * kPi, 1e-9);
   ASSERT_EQ(shape[0][1].size(), 1U);
   EXPECT_TRUE(shape[0][1].IsCircle());
+}
+
+TEST(PlateRegion, BlocksWhatTheUsablePolygonsLeaveOfTheirBox) {
+  const TVPolyline2D frame = TVPolyline2D::FromRect({0, 0, 300, 200});
+  const auto ring = [](TPoint2D center, double radius, bool clockwise) {
+    TVPolyline2D loop = TLABPolyline{TArc2D{center, radius, 0, kTwoPi}}.Sample(0.01);
+    loop.SetIsClockwise(clockwise);
+    return loop;
+  };
+  TVHPolygon pierced{{{0, 0}, {300, 0}, {300, 120}, {150, 200}, {0, 200}, {0, 0}}};
+  for (int i = 0; i < 40; ++i) pierced.push_back(ring({20.0 + i % 10 * 25, 20.0 + i / 10 * 25}, 8, true));
+  const TVHPolygon island{ring({50, 20}, 5, false)};
+  const struct {
+    const char* Name;
+    TVHPolygonList Usable;
+  } cases[] = {
+      {"one polygon with many holes", {pierced}},
+      {"and an island in a hole", {pierced, island}},
+      {"a plain rectangle", {TVHPolygon{frame}}},
+  };
+  for (const auto& test : cases) {
+    const TPlateRegion region(test.Usable);
+    const TGeosShape usable = TGeosShape::Polygons(test.Usable);
+    const TGeosShape blocked = TGeosShape::Polygons(region.Blocked());
+    // Clipping may move each edge by a step of its grid.
+    const double tol = usable.Length() / kClipScale;
+    EXPECT_NEAR(blocked.OverlapArea(usable), 0, tol) << test.Name;
+    EXPECT_NEAR(blocked.Union(usable).Area(), 300 * 200, tol) << test.Name;
+    for (const TVHPolygon& polygon : region.Blocked()) EXPECT_TRUE(TGeosShape::Polygon(polygon).IsValid()) << test.Name;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <tuple>
 
 #include "platform/base/scope_guard.h"
 #include "platform/engine/engine_fixture.h"
@@ -26,6 +29,57 @@ TEST(NestSearch, TheFirstLayoutIsTheSameOnAnyNumberOfThreads) {
     return all;
   };
   EXPECT_EQ(placements(1), placements(4));
+}
+
+/// Stars of every size, every other one with a hole, and each of them wanted once.
+TNestPartList DifferentParts(int count) {
+  TRandom random(11);
+  TNestPartList parts;
+  for (int i = 0; i < count; ++i) {
+    const double radius = random.Between(15, 60);
+    TLABHPolygon contours{Star(random, static_cast<int>(random.Between(5, 10)), radius)};
+    if (i % 2 == 1) contours.push_back(Circle(radius / 5));
+    parts.push_back(Part(std::move(contours), {.Amount = 1}));
+  }
+  return parts;
+}
+
+TEST(NestSearch, ManyDifferentPartsGetTheSameFirstLayoutOnOneThreadAsOnSeven) {
+  const auto placements = [parts = DifferentParts(90)](int threads) {
+    const TJob job{{Plate(500, 300)}, parts, {.TimeLimit = 0, .ThreadCount = threads}};
+    std::vector<std::tuple<const INestPart*, double, TPoint2D>> all;
+    for (const auto& sheet : job.Run().Sheets) {
+      for (const auto& part : sheet->PartResults) {
+        all.emplace_back(part->GetPart().get(), part->GetRotation(), part->GetTranslation());
+      }
+    }
+    return all;
+  };
+  const auto alone = placements(1);
+  EXPECT_EQ(alone.size(), 90U);
+  EXPECT_EQ(alone, placements(7));
+}
+
+TEST(NestSearch, ReportsTheStepsOfItsPreparationBeforeTheFirstLayout) {
+  const TJob job{{Plate(500, 300)}, DifferentParts(30), {.TimeLimit = 0, .ThreadCount = 3}};
+  const auto strategy = AutoNesterExe();
+  std::vector<std::tuple<std::string, int, int>> steps;
+  strategy->SetProgressEvent(
+      [&](const std::string& text, int done, int total) { steps.emplace_back(text, done, total); });
+  strategy->OnNewResult = [&](const std::shared_ptr<TNestResult>&) { steps.emplace_back("layout", 0, 0); };
+  job.Judged(*strategy->DoJob(nullptr, job.Spaces, job.Parts, {}, job.Param));
+  const auto first = [&](const std::string& text) {
+    return std::ranges::find_if(steps, [&](const auto& step) { return std::get<0>(step) == text; }) - steps.begin();
+  };
+  ASSERT_LT(first("Outlines"), first("First layout"));
+  ASSERT_LT(first("First layout"), first("layout"));
+  EXPECT_EQ(steps[first("First layout") - 1], std::tuple("Outlines", 30, 30));
+  EXPECT_EQ(steps[first("layout") - 1], std::tuple("First layout", 30, 30));
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    if (std::get<0>(steps[i]) == std::get<0>(steps[i - 1])) {
+      EXPECT_GE(std::get<1>(steps[i]), std::get<1>(steps[i - 1]));
+    }
+  }
 }
 
 TEST(NestSearch, ThreadsShortenTheLastSheetAroundWhatIsFixed) {

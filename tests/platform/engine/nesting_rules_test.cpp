@@ -1,3 +1,5 @@
+#include <ranges>
+
 #include "platform/engine/engine_fixture.h"
 #include "platform/engine/rules/layout_check.h"
 
@@ -86,6 +88,23 @@ TEST(NestingRules, ATwinStandsInForItsPart) {
   EXPECT_TRUE(job.Run().Status.Has(TResultStatus::NothingPlaced));
   part->SetMirrorPart(Part({Loop({{0, 0}, {-200, 0}, {0, 100}})}, part->GetPartParam()));
   EXPECT_EQ(job.Run().Sheets.at(0)->PartResults.at(0)->GetPart(), part->GetMirrorPart());
+}
+
+TEST(NestingRules, ATwinThatEqualsAnAllowedTurnOfItsPartIsNeverPlaced) {
+  // A kite whose axis lies at an eighth of a half turn, so that its mirror image is the kite turned by 135 degrees.
+  TVPolyline2D kite{{0, 0}, {60, -25}, {150, 0}, {60, 25}};
+  kite.Transform(TMatrix2D().Rotate(kPi / 8));
+  TVPolyline2D mirrored;
+  for (const TPoint2D corner : std::views::reverse(kite)) mirrored.push_back({-corner.X, corner.Y});
+  for (const auto& [rotations, twins_gain] : {std::pair(8, false), {16, false}, {4, true}}) {
+    const auto part = Part({Loop(kite)}, {.Amount = 30, .RotCount = rotations});
+    part->SetMirrorPart(Part({Loop(mirrored)}, part->GetPartParam()));
+    int twins = 0;
+    for (const auto& sheet : TJob{{Plate(1000, 500)}, {part}}.Run().Sheets) {
+      for (const auto& placed : sheet->PartResults) twins += placed->GetPart() == part->GetMirrorPart() ? 1 : 0;
+    }
+    EXPECT_EQ(twins > 0, twins_gain) << rotations << " rotations";
+  }
 }
 
 TEST(NestingRules, HolesTakePartsUnlessForbidden) {

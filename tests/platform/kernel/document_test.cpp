@@ -22,6 +22,7 @@ namespace {
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::StartsWith;
 using testing::ThrowsMessage;
 
 struct TWeightInfo : TWyxInfo {
@@ -220,8 +221,8 @@ TEST(DocumentFile, BadInputIsRefusedByNameAndNeverLeftHalfRead) {
   const std::string xml = XmlOf(*DocumentWithEverything());
   const std::string to_outer = ReplaceAll(xml, "Block=\"Inner\"", "Block=\"Outer\"");
   const std::pair<std::string, std::string> cases[] = {
-      {ReplaceAll(xml, "<CADInsert ", "<CADInsert Class=\"Gear\" "), "Unknown shape class"},
-      {ReplaceAll(xml, "<Task ", "<Task Class=\"Gear\" "), "Unknown class"},
+      {ReplaceAll(xml, "<CADInsert ", "<CADInsert Class=\"Gear\" "), "unknown shape class"},
+      {ReplaceAll(xml, "<Task ", "<Task Class=\"Gear\" "), "unknown class"},
       {ReplaceAll(xml, "Rotation=\"-1\"", "Rotation=\"nan\""), "Rotation"},
       {ReplaceAll(xml, "XScale=\"1\"", "XScale=\"0\""), "placement"},
       {to_outer, "contains itself"},
@@ -233,8 +234,15 @@ TEST(DocumentFile, BadInputIsRefusedByNameAndNeverLeftHalfRead) {
     WriteFile(file, text);
     const auto document = New<TCADDocument>();
     EXPECT_THAT([&] { document->LoadFromFile(file); },
-                ThrowsMessage<EFileError>(AllOf(HasSubstr("job.xml"), HasSubstr(reason))));
+                ThrowsMessage<EFileError>(AllOf(StartsWith(file + ": "), HasSubstr(reason))));
     EXPECT_EQ(document->GetBlocks().GetCount() + document->GetActiveModel().GetShapes().GetCount(), 0) << reason;
+  }
+  // Every message about a file has the one form "FILE: what is wrong".
+  const std::string drawing = folder.File("note.dxf");
+  WriteFile(drawing, "A note, not a drawing");
+  for (const auto& [name, reason] : {std::pair{drawing, ": not a DXF drawing"},
+                                     std::pair{folder.File("gone.dxf"), ": cannot read it: No such file"}}) {
+    EXPECT_THAT([&] { New<TCADDocument>()->LoadFromFile(name); }, ThrowsMessage<EFileError>(StartsWith(name + reason)));
   }
 
   WriteFile(file, ReplaceAll(xml, "WeightInfo", "UnheardInfo"));

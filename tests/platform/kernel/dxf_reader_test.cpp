@@ -298,8 +298,8 @@ TEST(DxfReader, RefusesHostileFilesAndLeavesTheDocumentEmpty) {
     return TDrawingText{DxfInsert("Good", {}) + entity, DxfBlock("Good", DxfCircle({}, 1)) + blocks}.Bytes();
   };
   const std::pair<std::string, const char*> cases[] = {
-      {"", "no DXF drawing"},
-      {"<svg/>", "no DXF drawing"},
+      {"", "Not a DXF drawing"},
+      {"<svg/>", "Not a DXF drawing"},
       {std::string("AC1032\0\0\0", 9), "DWG"},
       {"Some Binary DXF\r\n\x1A", "Binary DXF"},
       {after_good("0|CIRCLE|40|nan|"), "holds no number"},
@@ -310,6 +310,10 @@ TEST(DxfReader, RefusesHostileFilesAndLeavesTheDocumentEmpty) {
       {after_good(DxfInsert("A", {}), DxfBlock("A", DxfInsert("B", {})) + DxfBlock("B", DxfInsert("a", {}))),
        "contains itself"},
       {after_good(DxfInsert("Good", {}, "70|2000000000|71|1e30|")), "too many shapes"},
+      // Some hundred bytes that would take a gigabyte once read.
+      {after_good(DxfInsert("Ellipse", {}, "70|512|71|256|44|25|45|15|"),
+                  DxfBlock("Ellipse", DxfEllipse({}, {10, 0}, 0.5))),
+       "too many shapes"},
       {ladder(30, 4), "too many shapes"},
       {ladder(20000, 1), "too deeply"},
   };

@@ -30,7 +30,16 @@ TVPolyline2DList SweepAlongEdges(const TVPolyline2DList& loops, const TRect2D& b
 
 TVHPolygonList BlockedInBox(const TVHPolygonList& usable) {
   if (usable.empty() || IsPlainRectangle(usable)) return {};
-  return NormalizePaths(Difference({TVPolyline2D::FromRect(usable.GetBound())}, usable.Loops()));
+  const TVPolyline2D box = TVPolyline2D::FromRect(usable.GetBound());
+  if (usable.size() > 1) return DifferencePolygons({box}, usable.Loops());
+  // One polygon: what its outline leaves of the box, and each of its holes, which lie apart from that and from each
+  // other. A plate may have thousands of holes, which need no clipping then.
+  TVHPolygonList blocked = DifferencePolygons({box}, {usable.front().front()});
+  for (auto hole = usable.front().begin() + 1; hole != usable.front().end(); ++hole) {
+    blocked.emplace_back(TVHPolygon{*hole}).SetIsClockwise(false);
+  }
+  std::ranges::stable_sort(blocked, std::greater(), &TVHPolygon::Area);
+  return blocked;
 }
 
 }  // namespace
@@ -52,8 +61,8 @@ TVHPolygonList InsetPlate(const TVHPolygonList& plate, const TPlateGapRec& margi
   TVHPolygonList oriented = plate;
   oriented.SetIsClockwise(false);
   const TVPolyline2DList loops = oriented.Loops();
-  if (!margins.DiffGapDist) return NormalizePaths(OffsetRegion(loops, -reach.XMax, TJoinType::Round));
-  return NormalizePaths(Difference(loops, SweepAlongEdges(loops, reach)));
+  if (!margins.DiffGapDist) return OffsetPolygons(loops, -reach.XMax, TJoinType::Round);
+  return DifferencePolygons(loops, SweepAlongEdges(loops, reach));
 }
 
 TPlateRegion::TPlateRegion(const TVHPolygonList& usable)

@@ -84,7 +84,7 @@ TTrueShape::TTrueShape(const TVHPolygonList& polygons) {
   for (TVHPolygon polygon : polygons) {
     if (polygon.empty()) continue;
     polygon.SetIsClockwise(false);
-    for (TVHPolygon& core : NormalizePaths(OffsetRegion(polygon, -kTrueShapeSlack, TJoinType::Miter))) {
+    for (TVHPolygon& core : OffsetPolygons(polygon, -kTrueShapeSlack, TJoinType::Miter)) {
       outline_points.insert(outline_points.end(), core.front().begin(), core.front().end());
       TPolygon& loops = FPolygons.emplace_back();
       for (TVPolyline2D& loop : core) loops.push_back(MakeLoop(std::move(loop)));

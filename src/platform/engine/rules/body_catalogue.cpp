@@ -13,27 +13,31 @@ constexpr double kLookSteps = 1e5;
 
 using TLook = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
-/// Points that are the same for two poses that cover the same ground.
+/// Points that are the same for two poses that cover the same ground anywhere on the sheet. They are taken about their
+/// own middle, since a body turns about the middle of its box, which a turn other than a quarter moves.
 TLook LookOf(const TBodyMember& member, double angle) {
   const TMatrix2D matrix = TMatrix2D(member.Placement).Rotate(angle);
-  TLook look;
-  const auto add = [&](TPoint2D p) {
-    const TPoint2D scaled = matrix.Apply(p) * kLookSteps;
-    look.emplace_back(std::llround(scaled.X), std::llround(scaled.Y));
-  };
+  std::vector<TPoint2D> points;
   for (const TLABHPolygon& polygon : *member.Contours) {
     const double minor = kMinorHoleShare * std::abs(polygon.front().Area());
     for (const TLABPolyline& loop : polygon) {
       if (std::abs(loop.Area()) < minor) continue;
       if (loop.IsCircle()) {
-        add(loop.GetBound().Center());
+        points.push_back(matrix.Apply(loop.GetBound().Center()));
         continue;
       }
       for (const TLABSegline& segment : loop) {
-        add(segment.StartPoint());
-        add(segment.EvalPoint(0.5));
+        points.push_back(matrix.Apply(segment.StartPoint()));
+        points.push_back(matrix.Apply(segment.EvalPoint(0.5)));
       }
     }
+  }
+  TPoint2D middle;
+  for (const TPoint2D point : points) middle += point / static_cast<double>(points.size());
+  TLook look;
+  for (const TPoint2D point : points) {
+    const TPoint2D scaled = (point - middle) * kLookSteps;
+    look.emplace_back(std::llround(scaled.X), std::llround(scaled.Y));
   }
   std::ranges::sort(look);
   return look;

@@ -45,7 +45,7 @@ TVHPolygonList UsableRegion(INestSpace& space, double least_margin) {
   if (outline.empty()) return {};
   TVHPolygonList within_outline = Inset({outline}, space.GetPlateParam(), least_margin);
   if (plate.empty() || outline == plate.front()) return within_outline;
-  return NormalizePaths(Intersection(within_outline.Loops(), Inset(plate, space.GetPlateParam(), 0).Loops()));
+  return IntersectionPolygons(within_outline.Loops(), Inset(plate, space.GetPlateParam(), 0).Loops());
 }
 
 bool CanBeCutToLength(INestSpace& space, const TNsParam& param) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <numeric>
+#include <unordered_set>
 
 #include "platform/base/scope_guard.h"
-#include "platform/engine/search/sheet_filler.h"
 #include "platform/engine/search/thread_team.h"
 
 namespace sheetnest {
@@ -16,6 +16,7 @@ constexpr std::size_t kMostPoses = 8;
 /// After so many demands in a row have found no room on a sheet, only clearly smaller ones are tried on it.
 constexpr int kPatience = 30;
 constexpr double kClearlySmaller = 0.85;
+constexpr std::size_t kBatchPerThread = 2;
 /// With more items than this, too few of the pairs ever meet for their polygons to be made ahead.
 constexpr std::size_t kMostItemsAhead = 150;
 
@@ -39,10 +40,18 @@ std::vector<double> Bulks(const TProblem& problem) {
   return bulks;
 }
 
+using TLaidCount = std::function<void(int parts)>;
+
 class TLayoutBuilder {
  public:
-  TLayoutBuilder(TNoFitLookup& lookup, bool by_priority, const std::function<bool()>& stopped)
-      : FLookup(lookup), FProblem(lookup.Problem()), FStopped(stopped), FBulks(Bulks(FProblem)) {
+  TLayoutBuilder(TNoFitLookup& lookup, bool by_priority, const std::function<bool()>& stopped, TLookupTeam* team,
+                 TLaidCount laid)
+      : FLookup(lookup),
+        FProblem(lookup.Problem()),
+        FStopped(stopped),
+        FTeam(team),
+        FLaid(std::move(laid)),
+        FBulks(Bulks(FProblem)) {
     FOrder.resize(FProblem.Items.size());
     std::iota(FOrder.begin(), FOrder.end(), 0);
     std::ranges::stable_sort(FOrder, std::greater<>(), [&](int item) {
@@ -77,37 +86,91 @@ class TLayoutBuilder {
   }
 
   std::vector<TPiece> FillSheet(const TStock& stock, std::vector<int>& left) {
-    TSheetFiller filler(FLookup, stock, ExpectedLength(stock, left));
+    TSheetFiller filler(FLookup, stock, ExpectedLength(stock, left), FTeam);
     std::vector<TPiece> pieces;
     double room = stock.Area * (1 + kCoincidence);
     double largest = std::numeric_limits<double>::infinity();
     int misses = 0;
-    for (const int index : FOrder) {
+    const auto is_worth_trying = [&](int index) {
       const TItem& item = FProblem.Items[index];
-      const auto is_worth_trying = [&] {
-        return left[item.Demand] / stock.Copies >= item.Count && FProblem.AreaOf(index) <= room && !FStopped();
-      };
-      if (!is_worth_trying() || FBulks[item.Demand] > largest) continue;
-      const std::vector<int> poses = PosesToTry(FProblem, item, stock);
-      const std::size_t before = pieces.size();
-      for (std::optional<TPiece> piece; is_worth_trying() && (piece = filler.Lay(index, poses));) {
-        pieces.push_back(*piece);
-        left[item.Demand] -= item.Count * stock.Copies;
-        room -= FProblem.AreaOf(index);
+      return left[item.Demand] / stock.Copies >= item.Count && FProblem.AreaOf(index) <= room && !FStopped();
+    };
+    // Neither test turns true again once it is false, so an item passed over once is passed over for good.
+    const auto is_candidate = [&](int index) {
+      return is_worth_trying(index) && FBulks[FProblem.Items[index].Demand] <= largest;
+    };
+    const auto count = [&](const TPiece& piece) {
+      const TItem& item = FProblem.Items[piece.Item];
+      pieces.push_back(piece);
+      left[item.Demand] -= item.Count * stock.Copies;
+      room -= FProblem.AreaOf(piece.Item);
+      if (FLaid) FLaid(item.Count * stock.Copies);
+    };
+
+    std::size_t batch_size = 1;
+    for (std::size_t next = 0; next < FOrder.size();) {
+      const TBatch batch = NextBatch(next, batch_size, stock, is_candidate);
+      if (batch.Places.empty()) break;
+      const std::vector<std::optional<TPiece>> found = filler.Try(batch.Trials);
+      next = batch.Places.back() + 1;
+      batch_size = std::min(2 * batch_size, MostInBatch());
+      for (std::size_t i = 0; i < batch.Places.size(); ++i) {
+        const int index = FOrder[batch.Places[i]];
+        const TItem& item = FProblem.Items[index];
+        // A miss before it may have ruled it out since.
+        if (!is_candidate(index)) continue;
+        if (!found[i]) {
+          if (item.Count == 1 && !pieces.empty() && ++misses >= kPatience)
+            largest = kClearlySmaller * FBulks[item.Demand];
+          continue;
+        }
+        filler.Add(*found[i]);
+        count(*found[i]);
+        for (std::optional<TPiece> piece;
+             is_worth_trying(index) && (piece = filler.Lay(index, batch.Trials[i].Poses));) {
+          count(*piece);
+        }
+        misses = 0;
+        // What was tried after it met the sheet as it was before.
+        next = batch.Places[i] + 1;
+        batch_size = 1;
+        break;
       }
       filler.ForgetProbes();
-      if (pieces.size() > before) {
-        misses = 0;
-      } else if (item.Count == 1 && !pieces.empty() && ++misses >= kPatience) {
-        largest = kClearlySmaller * FBulks[item.Demand];
-      }
     }
     return pieces;
   }
 
+  struct TBatch {
+    std::vector<std::size_t> Places;  ///< In `FOrder`.
+    std::vector<TSheetFiller::TTrial> Trials;
+  };
+
+  /// Up to `size` of the next items that may be laid, whose poses differ.
+  template <class IsCandidate>
+  TBatch NextBatch(std::size_t next, std::size_t size, const TStock& stock, const IsCandidate& is_candidate) const {
+    TBatch batch;
+    std::unordered_set<int> poses;
+    for (std::size_t place = next; place < FOrder.size() && batch.Places.size() < size; ++place) {
+      const int index = FOrder[place];
+      if (!is_candidate(index)) continue;
+      std::vector<int> tried = PosesToTry(FProblem, FProblem.Items[index], stock);
+      if (std::ranges::any_of(tried, [&](int pose) { return poses.contains(pose); })) break;
+      poses.insert(tried.begin(), tried.end());
+      batch.Places.push_back(place);
+      batch.Trials.push_back({index, std::move(tried)});
+    }
+    return batch;
+  }
+
+  /// Items tried at once: enough to keep the threads busy while most find no room.
+  [[nodiscard]] std::size_t MostInBatch() const { return FTeam ? kBatchPerThread * FTeam->Size() : 1; }
+
   TNoFitLookup& FLookup;
   const TProblem& FProblem;
   const std::function<bool()>& FStopped;
+  TLookupTeam* FTeam;
+  TLaidCount FLaid;
   std::vector<double> FBulks;
   std::vector<int> FOrder;
 };
@@ -126,26 +189,9 @@ std::vector<int> PosesAhead(const TProblem& problem) {
   return poses;
 }
 
-TLayout LayEverything(TNoFitStore& store, const std::function<bool()>& stopped) {
-  const TProblem& problem = store.Problem();
-  TNoFitLookup lookup(store);
-  TLayout empty;
-  for (const TDemand& demand : problem.Demands) empty.Left.push_back(demand.Amount);
-  TLayout layout = CompleteLayout(lookup, empty, false, stopped);
-
-  const auto differ = [](const TDemand& a, const TDemand& b) { return a.Priority != b.Priority; };
-  if (HasItemsFor(problem, layout.Left) &&
-      std::ranges::adjacent_find(problem.Demands, differ) != problem.Demands.end()) {
-    TLayout ranked = CompleteLayout(lookup, empty, true, stopped);
-    if (IsBetter(problem, ranked, layout)) return ranked;
-  }
-  return layout;
-}
-
-}  // namespace
-
-TLayout CompleteLayout(TNoFitLookup& lookup, TLayout layout, bool by_priority, const std::function<bool()>& stopped) {
-  TLayoutBuilder builder(lookup, by_priority, stopped);
+TLayout Complete(TNoFitLookup& lookup, TLayout layout, bool by_priority, const std::function<bool()>& stopped,
+                 TLookupTeam* team, const TLaidCount& laid) {
+  TLayoutBuilder builder(lookup, by_priority, stopped, team, laid);
   for (int stock = 0; stock < std::ssize(lookup.Problem().Stocks); ++stock) {
     if (!HasItemsFor(lookup.Problem(), layout.Left)) break;
     builder.UseStock(stock, layout);
@@ -154,17 +200,59 @@ TLayout CompleteLayout(TNoFitLookup& lookup, TLayout layout, bool by_priority, c
   return layout;
 }
 
-TLayout MakeFirstLayout(TNoFitStore& store, int threads, const std::function<bool()>& stopped) {
+TLayout LayEverything(TNoFitStore& store, TLookupTeam& team, const std::function<bool()>& stopped,
+                      const TFirstLayoutProgress& progress) {
+  const TProblem& problem = store.Problem();
+  TNoFitLookup lookup(store);
+  TLayout empty;
+  int total = 0;
+  for (const TDemand& demand : problem.Demands) {
+    empty.Left.push_back(demand.Amount);
+    total += demand.Amount;
+  }
+  int laid = 0;
+  const auto count = [&](int parts) {
+    if (progress) progress(TFirstLayoutStage::Laying, std::min(laid += parts, total), total);
+  };
+  TLayout layout = Complete(lookup, empty, false, stopped, &team, count);
+
+  const auto differ = [](const TDemand& a, const TDemand& b) { return a.Priority != b.Priority; };
+  if (HasItemsFor(problem, layout.Left) &&
+      std::ranges::adjacent_find(problem.Demands, differ) != problem.Demands.end()) {
+    laid = 0;
+    TLayout ranked = Complete(lookup, empty, true, stopped, &team, count);
+    if (IsBetter(problem, ranked, layout)) return ranked;
+  }
+  return layout;
+}
+
+}  // namespace
+
+TLayout CompleteLayout(TNoFitLookup& lookup, TLayout layout, bool by_priority, const std::function<bool()>& stopped,
+                       TLookupTeam* team) {
+  return Complete(lookup, std::move(layout), by_priority, stopped, team, {});
+}
+
+TLayout MakeFirstLayout(TNoFitStore& store, int threads, const std::function<bool()>& stopped,
+                        const TFirstLayoutProgress& progress) {
+  TWorkerPool pool(threads);
+  store.PrepareOutlines(
+      pool,
+      [&](int done, int total) {
+        if (progress) progress(TFirstLayoutStage::Outlines, done, total);
+      },
+      stopped);
+  TLookupTeam team(store, pool);
   const std::vector<int> poses = PosesAhead(store.Problem());
   std::atomic<std::size_t> next{0};
   std::atomic<bool> done{false};
-  const TThreadTeam team(poses.empty() ? 0 : threads - 1, [&](int) {
+  const TThreadTeam ahead(poses.empty() ? 0 : threads - 1, [&](int) {
     for (std::size_t i = next++; i < poses.size(); i = next++) {
       for (std::size_t j = 0; j <= i && !done; ++j) (void)store.Get(poses[i], poses[j]);
     }
   });
   const TScopeExit dismiss([&] { done = true; });
-  return LayEverything(store, stopped);
+  return LayEverything(store, team, stopped, progress);
 }
 
 }  // namespace sheetnest

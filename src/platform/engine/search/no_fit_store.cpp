@@ -20,6 +20,8 @@ constexpr int kFewestVertices = 12;
 constexpr int kMostVertices = 160;
 /// The edge of a remnant is long, and there are few of them.
 constexpr int kObstacleDetail = 4;
+constexpr int kProgressRounds = 20;
+constexpr double kBoundSlack = 1e-3;
 
 TOutlineDetail DetailFor(const TProblem& problem, double effort) {
   double demands = 0;
@@ -36,10 +38,85 @@ TOutlineDetail DetailFor(const TProblem& problem, double effort) {
   return {static_cast<int>(std::clamp<double>(vertices, kFewestVertices, kMostVertices)), 0.9 * smallest};
 }
 
+/// Every gap that `TNoFitStore::GapBetween` can answer, in rising order.
+std::vector<double> GapsOf(const TProblem& problem) {
+  std::vector<double> gaps;
+  const bool has_obstacles = std::ranges::any_of(problem.Bodies, &TBody::IsObstacle);
+  for (const TBody& body : problem.Bodies) {
+    if (!body.IsObstacle) gaps.push_back(body.Gap);
+  }
+  if (has_obstacles) gaps.push_back(0);
+  std::ranges::sort(gaps);
+  gaps.erase(std::unique(gaps.begin(), gaps.end()), gaps.end());
+  return gaps;
+}
+
+/// Takes out the holes of one outline that no outer loop of the other fits into. Where a piece cannot lie, it cannot
+/// keep clear of the material either, so the two overlap at the same offsets as before.
+void DropHolesTooSmallFor(TVPolyline2DList& loops, const TVPolyline2DList& other) {
+  std::vector<TRect2D> pieces;
+  for (const TVPolyline2D& loop : other) {
+    if (!loop.IsClockwise()) pieces.push_back(loop.GetBound());
+  }
+  std::erase_if(loops, [&](const TVPolyline2D& loop) {
+    if (!loop.IsClockwise()) return false;
+    const TRect2D hole = loop.GetBound();
+    return std::ranges::none_of(
+        pieces, [&](const TRect2D& piece) { return piece.Width() <= hole.Width() && piece.Height() <= hole.Height(); });
+  });
+}
+
 }  // namespace
 
 TNoFitStore::TNoFitStore(const TProblem& problem, double effort)
-    : FProblem(problem), FDetail(DetailFor(problem, effort)) {}
+    : FProblem(problem),
+      FDetail(DetailFor(problem, effort)),
+      FGaps(GapsOf(problem)),
+      FOutlines(std::make_unique<TLazy<TVPolyline2DList>[]>(FGaps.size() * problem.Bodies.size())),
+      FPoseBoxes(FGaps.size(), std::vector<TRect2D>(problem.Poses.size())),
+      FPosesOfBody(problem.Bodies.size()),
+      FBodyReady(std::make_unique<std::once_flag[]>(problem.Bodies.size())) {
+  for (int pose = 0; pose < std::ssize(problem.Poses); ++pose) FPosesOfBody[problem.Poses[pose].Body].push_back(pose);
+}
+
+void TNoFitStore::PrepareOutlines(TWorkerPool& pool, const TProgress& progress, const std::function<bool()>& stopped) {
+  const int total = static_cast<int>(FProblem.Bodies.size());
+  // In rounds, so that the caller can report between them.
+  const int round = std::max(total / kProgressRounds, 1);
+  for (int first = 0; first < total && !stopped(); first += round) {
+    pool.Run(std::min(round, total - first), [&](int task, int) { PrepareBody(first + task); });
+    if (progress) progress(std::min(first + round, total), total);
+  }
+}
+
+void TNoFitStore::PrepareBody(int body) {
+  std::call_once(FBodyReady[body], [&] {
+    for (std::size_t gap = 0; gap < FGaps.size(); ++gap) {
+      const TVPolyline2DList& outline = OutlineOf(body, FGaps[gap]);
+      for (const int pose : FPosesOfBody[body]) {
+        const TMatrix2D turn = TMatrix2D().Rotate(FProblem.Poses[pose].Angle);
+        TRect2D& box = FPoseBoxes[gap][pose];
+        for (const TVPolyline2D& loop : outline) {
+          for (const TPoint2D point : loop) box.Extend(turn.Apply(point));
+        }
+      }
+    }
+  });
+}
+
+TRect2D TNoFitStore::OverlapBound(int moving_pose, int fixed_pose) {
+  const TPose& moving = FProblem.Poses[moving_pose];
+  const TPose& fixed = FProblem.Poses[fixed_pose];
+  PrepareBody(moving.Body);
+  PrepareBody(fixed.Body);
+  const double gap = GapBetween(FProblem.Bodies[fixed.Body], FProblem.Bodies[moving.Body]);
+  const std::size_t index = std::ranges::lower_bound(FGaps, gap) - FGaps.begin();
+  const TRect2D& a = FPoseBoxes[index][fixed_pose];
+  const TRect2D& b = FPoseBoxes[index][moving_pose];
+  if (!a.IsValid() || !b.IsValid()) return {};
+  // The polygons are traced within the outlines' reach, and this allows for the rounding of the turns.
+  return TRect2D{a.XMin - b.XMax, a.YMin - b.YMax, a.XMax - b.XMin, a.YMax - b.YMin}.InflatedRect(kBoundSlack);
+}
 
 std::size_t TNoFitStore::TKeyHash::operator()(const TKey& key) const {
   constexpr std::size_t kSpread = 1'000'003;
@@ -58,39 +135,70 @@ TPosePair TNoFitStore::Get(int moving_pose, int fixed_pose) {
 }
 
 std::shared_ptr<const TNoFitPolygon> TNoFitStore::PolygonOf(const TKey& key) {
-  std::unique_lock lock(FLock);
-  if (FBytes > kMemoryBound) {
-    FPolygons.clear();
-    FBytes = 0;
-    ++FGeneration;
+  if (FBytes.load(std::memory_order_relaxed) > kMemoryBound / 2) AgePolygons();
+  const std::size_t hash = TKeyHash()(key);
+  TShard& shard = FShards[(hash ^ (hash >> 17)) % kShards];
+  std::unique_lock lock(shard.Lock);
+  auto& slot = shard.Polygons[key];
+  bool is_revived = false;
+  if (!slot) {
+    // One that is still in use is brought back rather than made again.
+    if (const auto older = shard.Older.find(key); older != shard.Older.end()) {
+      slot = std::move(older->second);
+      shard.Older.erase(older);
+      is_revived = true;
+    } else {
+      slot = std::make_shared<TLazy<TNoFitPolygon>>();
+    }
   }
-  auto& slot = FPolygons[key];
-  if (!slot) slot = std::make_shared<TLazy<TNoFitPolygon>>();
   const auto lazy = slot;
   lock.unlock();
 
   std::call_once(lazy->Once, [&] {
     lazy->Value = Trace(key);
-    const std::scoped_lock count_lock(FLock);
     FBytes += lazy->Value->MemoryBytes();
   });
+  if (is_revived) FBytes += lazy->Value->MemoryBytes();
   return lazy->Value;
+}
+
+void TNoFitStore::AgePolygons() {
+  const std::scoped_lock age_lock(FAgeLock);
+  if (FBytes.load() <= kMemoryBound / 2) return;
+  // Whoever holds a polygon keeps it; the store lets go of those that were not asked for since it last aged.
+  for (TShard& shard : FShards) {
+    const std::scoped_lock lock(shard.Lock);
+    shard.Older = std::move(shard.Polygons);
+    shard.Polygons.clear();
+  }
+  FBytes = 0;
+  ++FGeneration;
 }
 
 std::shared_ptr<const TNoFitPolygon> TNoFitStore::Trace(const TKey& key) {
   const TBody& fixed = FProblem.Bodies[key.FixedBody];
   const TBody& moving = FProblem.Bodies[key.MovingBody];
-  const double gap = fixed.IsObstacle || moving.IsObstacle ? 0 : std::max(fixed.Gap, moving.Gap);
+  const double gap = GapBetween(fixed, moving);
   const TMatrix2D turn = TMatrix2D().Rotate(kTwoPi * (static_cast<double>(key.Turn) / kFullTurn));
   TVPolyline2DList turned = OutlineOf(key.MovingBody, gap);
   for (TVPolyline2D& loop : turned) loop.Transform(turn);
-  return std::make_shared<TNoFitPolygon>(TraceNoFitLoops(OutlineOf(key.FixedBody, gap), turned));
+  const TVPolyline2DList& still = OutlineOf(key.FixedBody, gap);
+  DropHolesTooSmallFor(turned, still);
+  if (std::ranges::none_of(still, &TVPolyline2D::IsClockwise)) {
+    return std::make_shared<TNoFitPolygon>(TraceNoFitLoops(still, turned));
+  }
+  TVPolyline2DList kept = still;
+  DropHolesTooSmallFor(kept, turned);
+  return std::make_shared<TNoFitPolygon>(TraceNoFitLoops(kept, turned));
+}
+
+double TNoFitStore::GapBetween(const TBody& fixed, const TBody& moving) const {
+  return fixed.IsObstacle || moving.IsObstacle ? 0 : std::max(fixed.Gap, moving.Gap);
 }
 
 const TVPolyline2DList& TNoFitStore::OutlineOf(int body, double gap) {
-  std::unique_lock lock(FLock);
-  TLazy<TVPolyline2DList>& lazy = FOutlines[{body, gap}];
-  lock.unlock();
+  const std::size_t index = std::ranges::lower_bound(FGaps, gap) - FGaps.begin();
+  TLazy<TVPolyline2DList>& lazy = FOutlines[index * FProblem.Bodies.size() + body];
 
   std::call_once(lazy.Once, [&] {
     TOutlineDetail detail = FDetail;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 
 #include "platform/engine/nofit/no_fit_polygon.h"
 #include "platform/engine/search/problem.h"
+#include "platform/engine/search/worker_pool.h"
 
 namespace sheetnest {
 
@@ -34,7 +36,16 @@ class TNoFitStore {
   [[nodiscard]] const TProblem& Problem() const { return FProblem; }
 
   [[nodiscard]] TPosePair Get(int moving_pose, int fixed_pose);
-  /// Counts the times that the store has dropped its polygons. Whoever keeps some should then drop them too.
+
+  /// Reports how many bodies have their outlines so far, and of how many; it is called on the caller's thread.
+  using TProgress = std::function<void(int done, int total)>;
+  /// Works out the outlines of every body ahead, spread over the pool, and stops early when told to. What it has not
+  /// made is made when first needed.
+  void PrepareOutlines(TWorkerPool& pool, const TProgress& progress, const std::function<bool()>& stopped);
+  /// A box in sheet coordinates that holds every offset, the moving piece's position less the fixed one's, at which the
+  /// two poses overlap. It takes no no-fit polygon, and threads may ask at once.
+  [[nodiscard]] TRect2D OverlapBound(int moving_pose, int fixed_pose);
+  /// Counts the times that the store has let go of polygons. Whoever keeps some should then drop them too.
   [[nodiscard]] int Generation() const { return FGeneration; }
 
  private:
@@ -57,15 +68,37 @@ class TNoFitStore {
 
   std::shared_ptr<const TNoFitPolygon> PolygonOf(const TKey& key);
   std::shared_ptr<const TNoFitPolygon> Trace(const TKey& key);
+  [[nodiscard]] double GapBetween(const TBody& fixed, const TBody& moving) const;
   const TVPolyline2DList& OutlineOf(int body, double gap);
+  /// Makes the body's outlines and the boxes of its poses, once.
+  void PrepareBody(int body);
+
+  using TPolygonTable = std::unordered_map<TKey, std::shared_ptr<TLazy<TNoFitPolygon>>, TKeyHash>;
+  /// A part of the polygons, so that threads seldom wait for each other's look-ups.
+  struct TShard {
+    std::mutex Lock;
+    TPolygonTable Polygons;
+    TPolygonTable Older;  ///< Those of before the store last aged.
+  };
+  static constexpr std::size_t kShards = 64;
+
+  /// Lets go of the older polygons, and makes the others older.
+  void AgePolygons();
 
   const TProblem& FProblem;
   TOutlineDetail FDetail;
-  std::mutex FLock;
-  std::map<std::pair<int, double>, TLazy<TVPolyline2DList>> FOutlines;
-  std::unordered_map<TKey, std::shared_ptr<TLazy<TNoFitPolygon>>, TKeyHash> FPolygons;
-  std::size_t FBytes = 0;
+  std::array<TShard, kShards> FShards;
+  std::mutex FAgeLock;
+  std::atomic<std::size_t> FBytes{0};
   std::atomic<int> FGeneration{0};
+  /// Every gap that two bodies keep between them.
+  std::vector<double> FGaps;
+  /// For each of those gaps and each body in turn.
+  std::unique_ptr<TLazy<TVPolyline2DList>[]> FOutlines;
+  /// For each of those gaps and each pose, the box of the pose's outline, turned to its angle.
+  std::vector<std::vector<TRect2D>> FPoseBoxes;
+  std::vector<std::vector<int>> FPosesOfBody;
+  std::unique_ptr<std::once_flag[]> FBodyReady;
 };
 
 /// One thread's quick way to the store.
@@ -74,6 +107,9 @@ class TNoFitLookup {
   explicit TNoFitLookup(TNoFitStore& store);
 
   [[nodiscard]] const TProblem& Problem() const { return FStore.Problem(); }
+  [[nodiscard]] TRect2D OverlapBound(int moving_pose, int fixed_pose) {
+    return FStore.OverlapBound(moving_pose, fixed_pose);
+  }
   /// The answer is good until the next call.
   [[nodiscard]] const TPosePair& Get(int moving_pose, int fixed_pose) {
     const std::int64_t key = moving_pose * FStride + fixed_pose;

@@ -28,28 +28,72 @@ double Snap(double value) {
 
 }  // namespace
 
-TSheetFiller::TSheetFiller(TNoFitLookup& lookup, const TStock& stock, double expected_length)
-    : FLookup(lookup), FProblem(lookup.Problem()), FStock(stock) {
+TLookupTeam::TLookupTeam(TNoFitStore& store, TWorkerPool& pool) : FPool(pool) {
+  FLookups.reserve(pool.Size());
+  for (int worker = 0; worker < pool.Size(); ++worker) FLookups.emplace_back(store);
+}
+
+void TLookupTeam::Run(int tasks, const std::function<void(int task, TNoFitLookup& lookup)>& work) {
+  FPool.Run(tasks, [&](int task, int worker) { work(task, FLookups[worker]); });
+}
+
+TSheetFiller::TSheetFiller(TNoFitLookup& lookup, const TStock& stock, double expected_length, TLookupTeam* team)
+    : FLookup(lookup), FTeam(team), FProblem(lookup.Problem()), FStock(stock) {
   FIndex.Reset(stock.Fixed.empty() ? stock.Shortened(expected_length) : stock.Box, FProblem.WidestGap());
   for (const TPiece& piece : stock.Fixed) Add(piece);
 }
 
 std::optional<TPiece> TSheetFiller::Lay(int item, const std::vector<int>& poses) {
-  std::optional<TPiece> best;
-  TPoint2D best_rank;
-  for (const int pose : poses) {
-    const std::optional<TPoint2D> place = FindPlace(pose);
+  const std::optional<TPiece> best = Try({{item, poses}}).front();
+  if (best) Add(*best);
+  return best;
+}
+
+std::vector<std::optional<TPiece>> TSheetFiller::Try(const std::vector<TTrial>& trials) {
+  struct TTask {
+    std::size_t Trial = 0;
+    int Pose = 0;
+  };
+  std::vector<TTask> tasks;
+  // The probes of every pose are there before the threads share the table of them.
+  std::vector<std::pair<int, int>> pairs;
+  for (std::size_t trial = 0; trial < trials.size(); ++trial) {
+    for (const int pose : trials[trial].Poses) {
+      const auto [entry, is_new] = FProbes.try_emplace(pose);
+      if (is_new) StartProbes(pose, entry->second);
+      ProbesOf(pose, FLookup);
+      for (const int piece : std::exchange(entry->second.Pending, {})) pairs.emplace_back(pose, FPieces[piece].Pose);
+      tasks.push_back({trial, pose});
+    }
+  }
+  // Nearly every polygon that a new probe waits for is soon needed, and they are the bulk of the work.
+  if (FTeam) {
+    FTeam->Run(static_cast<int>(pairs.size()),
+               [&](int task, TNoFitLookup& lookup) { (void)lookup.Get(pairs[task].first, pairs[task].second); });
+  }
+  std::vector<std::optional<TPoint2D>> places(tasks.size());
+  const auto find = [&](int task, TNoFitLookup& lookup) { places[task] = FindPlace(tasks[task].Pose, lookup); };
+  if (FTeam) {
+    FTeam->Run(static_cast<int>(tasks.size()), find);
+  } else {
+    for (int task = 0; task < std::ssize(tasks); ++task) find(task, FLookup);
+  }
+
+  std::vector<std::optional<TPiece>> best(trials.size());
+  std::vector<TPoint2D> best_rank(trials.size());
+  for (std::size_t task = 0; task < tasks.size(); ++task) {
+    const auto [trial, pose] = tasks[task];
+    const std::optional<TPoint2D>& place = places[task];
     if (!place) continue;
     const TRect2D box = FStock.ToFlow(FProblem.Poses[pose].Box).Translated(*place);
     const double centroid = place->X + FProblem.Poses[pose].Centroid.DotMul(FStock.Along);
     const double reach = std::lerp(centroid, box.XMax, kFarShare);
-    const int order = CompareValue(reach, best_rank.X);
-    if (!best || order < 0 || (order == 0 && box.YMin < best_rank.Y - kCoincidence)) {
-      best = {item, pose, ToSheet(*place)};
-      best_rank = {reach, box.YMin};
+    const int order = CompareValue(reach, best_rank[trial].X);
+    if (!best[trial] || order < 0 || (order == 0 && box.YMin < best_rank[trial].Y - kCoincidence)) {
+      best[trial] = {trials[trial].Item, pose, ToSheet(*place)};
+      best_rank[trial] = {reach, box.YMin};
     }
   }
-  if (best) Add(*best);
   return best;
 }
 
@@ -61,12 +105,10 @@ void TSheetFiller::Add(const TPiece& piece) {
   FIndex.Add(FProblem.BoxOf(piece));
 }
 
-TSheetFiller::TPoseProbes& TSheetFiller::ProbesOf(int pose) {
-  const auto [entry, is_new] = FProbes.try_emplace(pose);
-  TPoseProbes& probes = entry->second;
-  if (is_new) StartProbes(pose, probes);
+TSheetFiller::TPoseProbes& TSheetFiller::ProbesOf(int pose, TNoFitLookup& lookup) {
+  TPoseProbes& probes = FProbes.at(pose);
   for (; probes.Range.IsValid() && probes.PiecesSeen < FPieces.size(); ++probes.PiecesSeen) {
-    AddProbesAround(FPieces[probes.PiecesSeen], pose, probes);
+    AddProbesAround(static_cast<int>(probes.PiecesSeen), pose, probes, lookup);
   }
   return probes;
 }
@@ -92,9 +134,27 @@ void TSheetFiller::StartProbes(int pose, TPoseProbes& probes) const {
   for (int i = 0; i <= steps; ++i) probes.Queue.push({{range.XMin, range.YMin + i * probes.Spacing}, range.XMax});
 }
 
+/// Most pieces lie where no probe of the pose will ever come, so their no-fit polygons are not made until a probe is
+/// as far along as the nearest place at which theirs could start.
+void TSheetFiller::AddProbesAround(int piece, int pose, TPoseProbes& probes, TNoFitLookup& lookup) {
+  const TRect2D bound =
+      FStock.ToFlow(lookup.OverlapBound(pose, FPieces[piece].Pose))
+          .Translated({FPieces[piece].Position.DotMul(FStock.Along), FPieces[piece].Position.DotMul(FStock.Across)});
+  const TRect2D& range = probes.Range;
+  // A piece wholly behind the start of the range could only hold up probes that start beside it, like the even ones.
+  if (!bound.IsValid() || bound.XMin - kToContact > range.XMax || bound.XMax < range.XMin || bound.YMin > range.YMax ||
+      bound.YMax + kToContact < range.YMin) {
+    return;
+  }
+  probes.Queue.push(
+      {{std::max(bound.XMin - kToContact, range.XMin), -std::numeric_limits<double>::infinity()}, range.XMax, piece});
+  probes.Pending.push_back(piece);
+}
+
 /// Evenly spaced probes would miss a tight fit, so there is one more that rests on the piece, and one for each hole.
-void TSheetFiller::AddProbesAround(const TPiece& piece, int pose, TPoseProbes& probes) {
-  const TPosePair& pair = FLookup.Get(pose, piece.Pose);
+void TSheetFiller::MakeProbesAround(int index, int pose, TPoseProbes& probes, TNoFitLookup& lookup) {
+  const TPiece& piece = FPieces[index];
+  const TPosePair& pair = lookup.Get(pose, piece.Pose);
   const TRect2D& range = probes.Range;
   for (const auto& loop : pair.Polygon->LoopBounds(pair.ToPolygon(FStock.Along), pair.ToPolygon(FStock.Across))) {
     const TRect2D box =
@@ -105,13 +165,17 @@ void TSheetFiller::AddProbesAround(const TPiece& piece, int pose, TPoseProbes& p
   }
 }
 
-std::optional<TPoint2D> TSheetFiller::FindPlace(int pose) {
-  TPoseProbes& probes = ProbesOf(pose);
+std::optional<TPoint2D> TSheetFiller::FindPlace(int pose, TNoFitLookup& lookup) {
+  TPoseProbes& probes = ProbesOf(pose, lookup);
   std::vector<TProbe> free;
   while (!probes.Queue.empty() && free.size() < kPlacesTried) {
     TProbe probe = probes.Queue.top();
     probes.Queue.pop();
-    const double blockage = Blockage(pose, probe.Place);
+    if (probe.Piece != TProbe::kNoPiece) {
+      MakeProbesAround(probe.Piece, pose, probes, lookup);
+      continue;
+    }
+    const double blockage = Blockage(pose, probe.Place, lookup);
     if (blockage == 0) {
       free.push_back(probe);
       continue;
@@ -123,7 +187,7 @@ std::optional<TPoint2D> TSheetFiller::FindPlace(int pose) {
   std::optional<TPoint2D> best;
   for (const TProbe& probe : free) {
     probes.Queue.push(probe);
-    const TPoint2D place = Settle(pose, probe.Place, probes);
+    const TPoint2D place = Settle(pose, probe.Place, probes, lookup);
     const int order = best ? CompareValue(place.X, best->X) : -1;
     if (order < 0 || (order == 0 && place.Y < best->Y)) best = place;
   }
@@ -131,7 +195,7 @@ std::optional<TPoint2D> TSheetFiller::FindPlace(int pose) {
 }
 
 /// Rolls a free place into the hollow beside it, by ever smaller side steps, and then slides it towards the corner.
-TPoint2D TSheetFiller::Settle(int pose, TPoint2D place, const TPoseProbes& probes) {
+TPoint2D TSheetFiller::Settle(int pose, TPoint2D place, const TPoseProbes& probes, TNoFitLookup& lookup) {
   const TRect2D& range = probes.Range;
   double step = probes.Spacing;
   for (int round = 0; round < kSettleRounds && place.X > range.XMin; ++round) {
@@ -139,7 +203,7 @@ TPoint2D TSheetFiller::Settle(int pose, TPoint2D place, const TPoseProbes& probe
     for (const double side : {-step, step}) {
       TPoint2D trial{std::max(place.X - 2 * step, range.XMin), std::clamp(place.Y + side, range.YMin, range.YMax)};
       while (trial.X < place.X - kCoincidence) {
-        const double blockage = Blockage(pose, trial);
+        const double blockage = Blockage(pose, trial, lookup);
         if (blockage == 0) place = trial;
         trial.X = Snap(trial.X + blockage);
       }
@@ -147,18 +211,18 @@ TPoint2D TSheetFiller::Settle(int pose, TPoint2D place, const TPoseProbes& probe
   }
   for (int round = 0; round < kSettleRounds; ++round) {
     const TPoint2D before = place;
-    place = Slide(pose, place, {-1, 0}, place.X - range.XMin);
-    place = Slide(pose, place, {0, -1}, place.Y - range.YMin);
+    place = Slide(pose, place, {-1, 0}, place.X - range.XMin, lookup);
+    place = Slide(pose, place, {0, -1}, place.Y - range.YMin, lookup);
     if (place.Equals(before)) break;
   }
   return place;
 }
 
-double TSheetFiller::Blockage(int pose, TPoint2D place) {
+double TSheetFiller::Blockage(int pose, TPoint2D place, TNoFitLookup& lookup) {
   const TPoint2D position = ToSheet(place);
   double blockage = 0;
   FIndex.ForEachNear(FProblem.Poses[pose].Box.Translated(position), [&](int index) {
-    const TPosePair& pair = FLookup.Get(pose, FPieces[index].Pose);
+    const TPosePair& pair = lookup.Get(pose, FPieces[index].Pose);
     const auto hit =
         pair.Polygon->Cast(pair.ToPolygon(position - FPieces[index].Position), pair.ToPolygon(FStock.Along));
     if (hit.Leaves) blockage = hit.Distance + kToContact;
@@ -167,7 +231,7 @@ double TSheetFiller::Blockage(int pose, TPoint2D place) {
   return blockage;
 }
 
-TPoint2D TSheetFiller::Slide(int pose, TPoint2D place, TPoint2D direction, double distance) {
+TPoint2D TSheetFiller::Slide(int pose, TPoint2D place, TPoint2D direction, double distance, TNoFitLookup& lookup) {
   const TPoint2D position = ToSheet(place);
   const TPoint2D heading = ToSheet(direction);
   TRect2D swept = FProblem.Poses[pose].Box.Translated(position);
@@ -176,7 +240,7 @@ TPoint2D TSheetFiller::Slide(int pose, TPoint2D place, TPoint2D direction, doubl
   std::vector<int> near;
   FIndex.ForEachNear(swept, [&](int index) { return near.push_back(index), true; });
   for (auto index = near.rbegin(); index != near.rend() && distance > 0; ++index) {
-    const TPosePair& pair = FLookup.Get(pose, FPieces[*index].Pose);
+    const TPosePair& pair = lookup.Get(pose, FPieces[*index].Pose);
     const auto hit = pair.Polygon->Cast(pair.ToPolygon(position - FPieces[*index].Position), pair.ToPolygon(heading));
     distance = std::min(distance, hit.Leaves ? 0 : hit.Distance - kToContact);
   }

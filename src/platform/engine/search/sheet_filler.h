@@ -10,29 +10,59 @@
 
 namespace sheetnest {
 
+/// The threads of a pool, each with its own way to one store.
+class TLookupTeam {
+ public:
+  TLookupTeam(TNoFitStore& store, TWorkerPool& pool);
+
+  [[nodiscard]] std::size_t Size() const { return FLookups.size(); }
+  /// Calls `work` for each task as the pool does, with the lookup of the thread that runs it.
+  void Run(int tasks, const std::function<void(int task, TNoFitLookup& lookup)>& work);
+
+ private:
+  TWorkerPool& FPool;
+  std::vector<TNoFitLookup> FLookups;
+};
+
 /// Lays pieces on a sheet one after another, each as near to the home side as it goes, into holes and hollows too.
 ///
 /// For each pose it keeps probes, which run along the sheet until they reach a free place. Laying a piece never frees
 /// a place, so a probe never has to go back, and the search for the next place starts where the last one ended.
 class TSheetFiller {
  public:
-  /// `expected_length` is a rough guess at how much of the sheet will be used.
-  TSheetFiller(TNoFitLookup& lookup, const TStock& stock, double expected_length);
+  /// `expected_length` is a rough guess at how much of the sheet will be used. With a team, the poses of a piece are
+  /// tried at once; what is laid is the same.
+  TSheetFiller(TNoFitLookup& lookup, const TStock& stock, double expected_length, TLookupTeam* team = nullptr);
 
   /// Lays a piece in the best of the poses; nothing when there is no room.
   std::optional<TPiece> Lay(int item, const std::vector<int>& poses);
+
+  /// An item to find room for, and the poses to try. No pose may be in two trials at once.
+  struct TTrial {
+    int Item = 0;
+    std::vector<int> Poses;
+  };
+  /// For each trial, the piece that `Lay` would lay now, but lays none. A trial that finds no room leaves the sheet as
+  /// it was, so its answer holds until a piece is added.
+  [[nodiscard]] std::vector<std::optional<TPiece>> Try(const std::vector<TTrial>& trials);
+  /// Adds a piece that `Try` has found.
+  void Add(const TPiece& piece);
   /// Frees the probes of poses that will not be laid again.
   void ForgetProbes() { FProbes.clear(); }
 
  private:
   // Places are in flow coordinates: x along the sheet and y across it, both away from the home corner.
   struct TProbe {
+    static constexpr int kNoPiece = -1;
+
     TPoint2D Place;
     double End = 0;
+    /// A piece whose probes are still to be made; they will start no nearer than this place.
+    int Piece = kNoPiece;
 
     /// The queue gives the greatest first.
     bool operator<(const TProbe& other) const {
-      return std::tie(other.Place.X, other.Place.Y, other.End) < std::tie(Place.X, Place.Y, End);
+      return std::tie(other.Place.X, other.Place.Y, other.End, other.Piece) < std::tie(Place.X, Place.Y, End, Piece);
     }
   };
   struct TPoseProbes {
@@ -40,21 +70,24 @@ class TSheetFiller {
     double Spacing = 0;
     std::priority_queue<TProbe> Queue;
     std::size_t PiecesSeen = 0;
+    std::vector<int> Pending;  ///< The pieces of probes added since the last call to `Try`.
   };
 
-  TPoseProbes& ProbesOf(int pose);
+  // Each pose has probes of its own, which one thread may work on while others work on other poses.
+  TPoseProbes& ProbesOf(int pose, TNoFitLookup& lookup);
   void StartProbes(int pose, TPoseProbes& probes) const;
-  void AddProbesAround(const TPiece& piece, int pose, TPoseProbes& probes);
-  std::optional<TPoint2D> FindPlace(int pose);
-  TPoint2D Settle(int pose, TPoint2D place, const TPoseProbes& probes);
+  void AddProbesAround(int piece, int pose, TPoseProbes& probes, TNoFitLookup& lookup);
+  void MakeProbesAround(int piece, int pose, TPoseProbes& probes, TNoFitLookup& lookup);
+  std::optional<TPoint2D> FindPlace(int pose, TNoFitLookup& lookup);
+  TPoint2D Settle(int pose, TPoint2D place, const TPoseProbes& probes, TNoFitLookup& lookup);
   /// How far a place must run along the sheet to leave a piece that it overlaps; 0 for a free place.
-  double Blockage(int pose, TPoint2D place);
-  TPoint2D Slide(int pose, TPoint2D place, TPoint2D direction, double distance);
-  void Add(const TPiece& piece);
+  double Blockage(int pose, TPoint2D place, TNoFitLookup& lookup);
+  TPoint2D Slide(int pose, TPoint2D place, TPoint2D direction, double distance, TNoFitLookup& lookup);
 
   [[nodiscard]] TPoint2D ToSheet(TPoint2D flow) const { return FStock.Along * flow.X + FStock.Across * flow.Y; }
 
   TNoFitLookup& FLookup;
+  TLookupTeam* FTeam;
   const TProblem& FProblem;
   const TStock& FStock;
   std::vector<TPiece> FPieces;

@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "platform/base/errors.h"
 #include "platform/base/text.h"
 
@@ -20,9 +22,14 @@ constexpr int kColumnSpacing = 44;
 constexpr int kRowSpacing = 45;
 
 constexpr int kMaxBlockDepth = 32;
-// Sizes count groups, and so many more for each entity. Blocks may add as much as a million plain lines would.
+// Sizes count groups, and so many more for each entity, in step with the memory that it takes once read: a curve
+// that becomes Bezier segments takes more than twice what a line does. Blocks may add as much as a quarter of a million
+// plain lines would, which take some 800 MB.
 constexpr double kEntitySize = 10;
-constexpr double kMaxAddedSize = 20e6;
+constexpr double kBezierEntitySize = 30;
+constexpr double kMaxAddedLines = 250'000;
+constexpr double kLineSize = kEntitySize + 6;
+constexpr double kMaxAddedSize = kMaxAddedLines * kLineSize;
 
 std::vector<TEntity> GroupEntities(std::span<const TRecord> records) {
   std::vector<TEntity> entities;
@@ -38,7 +45,8 @@ std::vector<TEntity> GroupEntities(std::span<const TRecord> records) {
 }
 
 double OwnSize(const TEntity& entity) {
-  double size = kEntitySize + static_cast<double>(entity.Record->Groups.size());
+  const bool is_bezier = entity.Record->Type == "ELLIPSE" || entity.Record->Type == "SPLINE";
+  double size = (is_bezier ? kBezierEntitySize : kEntitySize) + static_cast<double>(entity.Record->Groups.size());
   for (const TRecord& follower : entity.Followers) size += 1 + static_cast<double>(follower.Groups.size());
   return size;
 }
@@ -90,7 +98,7 @@ TDrawing::TDrawing(std::string_view bytes) : FGroups(SplitGroups(bytes)), FRecor
     KindName = Encoding.Decode(FGroups.front().Value.substr(kKindComment.size()));
   }
   auto head = std::ranges::find(FRecords, "SECTION", &TRecord::Type);
-  if (head == FRecords.end()) throw EFileError("The file is no DXF drawing");
+  if (head == FRecords.end()) throw EFileError("Not a DXF drawing");
   const bool has_end_mark = FRecords.back().Type == "EOF";
   bool has_entities = false;
   while (head != FRecords.end()) {
@@ -168,7 +176,10 @@ void CheckExpansion(const TDrawing& drawing) {
   double limit = kMaxAddedSize;
   for (const TEntity& entity : drawing.ModelSpace) limit += OwnSize(entity);
   if (TExpansion(drawing).Of(drawing.ModelSpace, 0).Size > limit) {
-    throw EFileError("The blocks of the drawing expand to too many shapes");
+    throw EFileError(
+        fmt::format("The blocks of the drawing expand to too many shapes: more than {:.0f} plain lines "
+                    "would take",
+                    kMaxAddedLines));
   }
 }
 

@@ -112,7 +112,7 @@ std::vector<TGroup> SplitGroups(std::string_view bytes) {
     const std::string code_line = Trim(lines.Next());
     if (code_line.empty()) continue;
     const auto code = TryStrToInt(code_line);
-    if (!code && groups.empty()) throw EFileError("The file is no DXF drawing");
+    if (!code && groups.empty()) throw EFileError("Not a DXF drawing");
     if (!code) throw EFileError(fmt::format("The drawing is damaged: line {} holds no group code", lines.Number()));
     const std::string_view value = lines.Next();
     groups.push_back({*code, lines.Number(), value});
