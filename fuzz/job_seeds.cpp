@@ -9,7 +9,6 @@
 #include "cutups/cutoff_region.h"
 #include "cutups/cutup_contour.h"
 #include "cutups/cutup_generator.h"
-#include "cutups/remnant_gaps.h"
 #include "cutups/remnant_plate.h"
 #include "cutups/special_cutup_manager.h"
 #include "definition/parts_writer.h"
@@ -123,14 +122,7 @@ void WithSavedGroup(TCADNestDocument& document) {
 
 void WithLabelledRemnant(TCADNestDocument& document) {
   TWyxNestResult& sheet = AddSheet(document, 200, 100);
-  const auto line = New<TWyxLwPolyline>(TVPolyline2D{{100, 5}, {100, 93}});
-  line->SetlayerName(kRemnantLayer);
-  TWyxRemnantHelper(*line).AddGap(5, 7);
-  sheet.GetShapes().Add(line);
-  TRemnantPlateBound& remnant = sheet.GetRemnantPlateManager().AddRemnantPlateBound();
-  remnant.InitBoundShape(TVPolyline2D::FromRect({100, 0, 200, 100}));
-  remnant.AddRemnantLine(line);
-  sheet.GetShapes().Add(remnant.AddRemnantText(New<TWyxText>("R1", TPoint2D{120, 40}).get(), document));
+  AddLabelledRemnant(sheet, 100, "R1", {120, 40});
   sheet.GetRemnantPlateManager().AddNestedShapeBounds({{TVPolyline2D::FromRect({10, 10, 60, 40})}});
 }
 

@@ -11,6 +11,8 @@ namespace {
 constexpr double kSearchTolerance = 0.0001;
 /// A stroke no deeper in a part than this only touches it.
 constexpr double kTouchDepth = 0.001;
+/// A stretch that passes this many evenly spaced points of a contour runs along it.
+constexpr int kAlongSamples = 4;
 
 /// The material of a part as it is drawn.
 class TMaterial {
@@ -32,12 +34,25 @@ class TMaterial {
     }
     std::ranges::sort(stops);
     for (std::size_t i = 1; i < stops.size(); ++i) {
-      if (Holds(stroke.EvalPoint(std::midpoint(stops[i - 1], stops[i])))) return true;
+      if (Holds(stroke.EvalPoint(std::midpoint(stops[i - 1], stops[i]))) || RunsAlong(stroke, stops[i - 1], stops[i])) {
+        return true;
+      }
     }
     return false;
   }
 
  private:
+  /// Whether the stretch of the stroke between the two parameters runs along a contour, which it would cut again.
+  [[nodiscard]] bool RunsAlong(const TLABPolyline& stroke, double from, double to) const {
+    if (!(stroke.EvalPoint(from).DistanceTo(stroke.EvalPoint(to)) > kTouchDepth)) return false;
+    return std::ranges::any_of(FContours, [&](const TWyxCurve* contour) {
+      for (int i = 1; i < kAlongSamples; ++i) {
+        if (!contour->IsOn(stroke.EvalPoint(from + (to - from) * i / kAlongSamples), kTouchDepth)) return false;
+      }
+      return true;
+    });
+  }
+
   [[nodiscard]] bool Holds(TPoint2D point) const {
     if (!FOutline.empty() && FOutline.RelationWithPoint(point, kTouchDepth) != TPointRelation::Inside) return false;
     bool inside = !FOutline.empty();

@@ -24,7 +24,8 @@ class TCutupObstacles {
   /// An item that stands for a group gives its members.
   [[nodiscard]] std::vector<TWyxInsert*> PartsNear(const TRect2D& box) const;
   [[nodiscard]] std::vector<TWyxCurve*> CurvesNear(const TRect2D& box) const;
-  /// Whether some stretch of the strokes lies in the material of a part. Touching a contour does not count.
+  /// Whether some stretch of the strokes lies in the material of a part, or runs along its contour. Touching a contour
+  /// does not count.
   [[nodiscard]] bool EnterAPart(const TLABPolylineList& strokes) const;
 
  private:

@@ -82,6 +82,12 @@ bool TSpecialCutupManager::CheckCutupPath(const TWyxShape& shape) const {
   return std::ranges::any_of(FReaches.Search(shape.GetBoundBox()), owns_it);
 }
 
+bool TSpecialCutupManager::IsSavedCutupLine(const TWyxShape& shape) const {
+  return std::ranges::any_of(FCutupPathList, [&shape](const auto& path) {
+    return path->IsSaved() && (path->GetStartPosPath().FPath.get() == &shape || path->GetEndPosPath().FPath.get() == &shape);
+  });
+}
+
 std::shared_ptr<TWyxCurve> TSpecialCutupManager::SetCutupLine(TWyxCurve& line) {
   if (line.GetHandle() <= 0) return nullptr;
   for (const int end : {0, 1}) {
@@ -145,7 +151,17 @@ void TSpecialCutupManager::ShapeCameOrWent(TWyxShape& shape) {
   if (!FObstacles) return;
   Reindex(shape, As<TWyxInsert>(shape) != nullptr);
   QueuePathsOf(shape);
+  // A line of a cut-up that somebody else brings back or erases is the cut-up's to show or not.
+  if (IsSpecialCutupCurve(shape) && !FRecalculating) QueuePathsWithLine(shape);
   RecalculateQueued();
+}
+
+void TSpecialCutupManager::QueuePathsWithLine(const TWyxShape& line) {
+  // Not by their reach: one that is not cut has none.
+  for (int index = 0; index < std::ssize(FCutupPathList); ++index) {
+    const TSpecialCutupPath& path = *FCutupPathList[index];
+    if (path.GetStartPosPath().FPath.get() == &line || path.GetEndPosPath().FPath.get() == &line) FQueue.Add(index);
+  }
 }
 
 void TSpecialCutupManager::Reindex(TWyxShape& shape, bool wake_neighbours) {
@@ -204,7 +220,15 @@ void TSpecialCutupManager::SetInPathEdit(bool in_path_edit) {
 
 void TSpecialCutupManager::SaveToXmlNode(TXmlNode node) const {
   for (const auto& path : FCutupPathList) {
-    if (path->IsSaved()) path->SaveToXmlNode(node.NodeNew(path->ClassName()));
+    if (!path->IsSaved()) continue;
+    // A file binds it to the parts of nest mode, which path-edit mode keeps unchanged; the reader binds it to their
+    // copies again, and to no copy that has gone meanwhile.
+    const std::array bound{path->GetEnds()[0].Position.FPart, path->GetEnds()[1].Position.FPart};
+    const TScopeExit rebind([&path, &bound] {
+      for (int end = 0; end < 2; ++end) path->SetNestPart(bound[end].Get(), end == 0);
+    });
+    for (int end = 0; end < 2; ++end) path->SetNestPart(path->NestModePart(end), end == 0);
+    path->SaveToXmlNode(node.NodeNew(path->ClassName()));
   }
 }
 

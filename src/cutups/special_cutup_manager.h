@@ -36,6 +36,8 @@ class TSpecialCutupManager {
   [[nodiscard]] bool CheckPath(const TWyxInsert& part) const { return FPathDic.contains(&part); }
   /// Whether the shape is the line of a cut-up that is not erased.
   [[nodiscard]] bool CheckCutupPath(const TWyxShape& shape) const;
+  /// Whether the shape is the line of a cut-up that `IsSaved`.
+  [[nodiscard]] bool IsSavedCutupLine(const TWyxShape& shape) const;
   /// Hands the line to the cut-up that was read without it. Answers the curve that this had, or null.
   std::shared_ptr<TWyxCurve> SetCutupLine(TWyxCurve& line);
 
@@ -74,6 +76,7 @@ class TSpecialCutupManager {
   [[nodiscard]] bool IsSwitchingMode() const;
   void QueuePathsOf(const TWyxShape& part);
   void QueuePathsNear(const TRect2D& box);
+  void QueuePathsWithLine(const TWyxShape& line);
   void Reindex(TWyxShape& shape, bool wake_neighbours);
   void RecalculateQueued();
 

@@ -43,9 +43,11 @@ class TSpecialCutupPath {
   /// One of its parts is erased, or has left the sheet.
   [[nodiscard]] bool CheckPartChange() const;
   [[nodiscard]] bool IsCut() const { return !FErased && !FBlocked && !CheckPartChange(); }
-  /// Whether a file keeps it. One that has no room is kept only while it still lies on its parts as it was made, so
-  /// that it comes back there when room is made, and nowhere else.
-  [[nodiscard]] bool IsSaved() const { return !FErased && !FStrayed && !CheckPartChange(); }
+  /// Whether a file keeps it: it is not erased, and the parts that nest mode binds it to are kept there too. One that
+  /// has no room keeps the form in which it was made, so that it comes back when room is made, and nowhere else.
+  [[nodiscard]] bool IsSaved() const;
+  /// The part at that end as nest mode has it: in path-edit mode, the part that the copy at that end stands for.
+  [[nodiscard]] TWyxInsert* NestModePart(int end) const;
   void Erase();
   void Restore();
 
@@ -103,6 +105,8 @@ class TSpecialCutupPath {
   virtual void CalcPath();
   /// The end's curve, when that is a line which belongs on the sheet.
   [[nodiscard]] TWyxLine* SheetLineAt(int end) const;
+  /// Whether somebody has erased that line while the cut-up is cut, and nothing stands in for it.
+  [[nodiscard]] bool IsLineDropped(int end) const;
   /// Makes the end's curve that line. It is put on the sheet after `CalcPath`.
   void SetLineAt(int end, const TLine2D& line);
 
@@ -123,6 +127,7 @@ class TSpecialCutupPath {
   /// Takes the form that suits where its parts lie now. Answers the box in which other parts have a say in that.
   TRect2D FollowParts(const std::shared_ptr<TCutupObstacles>& obstacles);
   void NoteOrigin();
+  void LoadOrigin(TXmlNode node);
   /// The original ends, each carried along by its part.
   [[nodiscard]] TCutupEnds CarriedEnds() const;
   [[nodiscard]] bool IsInOnePiece(const TCutupEnds& carried) const;
@@ -133,6 +138,8 @@ class TSpecialCutupPath {
   /// Brings its lines on the sheet in step with whether it is cut.
   void AddCutupLine();
   void PutOnSheet(TWyxLine& line, const TWyxInsert* after) const;
+  /// Moves the line's node to just after that of the part, in the order of nest mode.
+  void CutAfter(const TWyxLine& line, const TWyxInsert* after) const;
   void AddNewCutupInPathEdit(int end);
   void CheckEraseInPathEdit(int end);
 
@@ -143,7 +150,6 @@ class TSpecialCutupPath {
   int FCutOrder = 0;  ///< `CompareCutOrder` when its curves were built.
   bool FErased = false;
   bool FBlocked = false;
-  bool FStrayed = false;  ///< Blocked, and its parts have moved so that it no longer lies on them as it was made.
   bool FLinesShown = true;
 };
 

@@ -18,6 +18,11 @@ TWyxLine* TSpecialCutupPath::SheetLineAt(int end) const {
   return FSpecialCutupParam.LineType == ltOneCutLine ? nullptr : line;
 }
 
+bool TSpecialCutupPath::IsLineDropped(int end) const {
+  const TWyxLine* line = SheetLineAt(end);
+  return line && FLinesShown && line->IsErased() && !FEditCutupShapes[end];
+}
+
 void TSpecialCutupPath::SetLineAt(int end, const TLine2D& line) {
   if (!SheetLineAt(end)) FEnds[end].Position.FPath = New<TWyxLine>(line);
   auto& curve = Cast<TWyxLine>(FEnds[end].Position.FPath);
@@ -37,15 +42,25 @@ void TSpecialCutupPath::AddCutupLine() {
       CheckEraseInPathEdit(i);
       continue;
     }
-    // A line that the user has erased stays so.
+    // A line that the user has erased stays so. One that comes back with its cut-up is cut after its part again, as
+    // it is when it is made.
+    const TWyxInsert* part = FEnds[1 - i].Position.FPart.Get();
     if (!were_shown) line->Restore();
-    if (!FNestResult->GetShapes().Contains(*line)) PutOnSheet(*line, FEnds[1 - i].Position.FPart.Get());
+    if (!FNestResult->GetShapes().Contains(*line)) {
+      PutOnSheet(*line, part);
+    } else if (!were_shown) {
+      CutAfter(*line, part);
+    }
     AddNewCutupInPathEdit(i);
   }
 }
 
 void TSpecialCutupPath::PutOnSheet(TWyxLine& line, const TWyxInsert* after) const {
   FNestResult->GetShapes().Add(Share(line));
+  CutAfter(line, after);
+}
+
+void TSpecialCutupPath::CutAfter(const TWyxLine& line, const TWyxInsert* after) const {
   // The line's own node counts in nest mode only.
   const TNestResultNestMemento* memento = FNestResult->GetNestMemento();
   if (const TWyxInsert* original = memento ? memento->CheckOriPartByNewPart(after) : nullptr) after = original;
@@ -78,7 +93,10 @@ void TSpecialCutupPath::CheckEraseInPathEdit(int end) {
   const TNestResultNestMemento* memento = FCurrPathEditNode ? FCurrPathEditNode->GetNestMemento() : nullptr;
   if (!memento) return;
   if (!clone) clone = memento->CheckAndGetNewCutup(&line);
-  if (clone) FCurrPathEditNode->RemoveCutup(*clone);
+  if (!clone) return;
+  FCurrPathEditNode->RemoveCutup(*clone);
+  // The line comes back with the cut-up, and a new stand-in with it; this one would be cut over it.
+  if (TWyxShapes& shapes = FNestResult->GetShapes(); shapes.Contains(*clone)) shapes.Remove(*clone);
 }
 
 TWyxShapeList TSpecialCutupPath::GetPathEditLines() const {

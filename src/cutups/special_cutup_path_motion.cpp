@@ -1,6 +1,7 @@
 #include "cutups/cutup_contour.h"
 #include "cutups/cutup_generator.h"
 #include "cutups/special_cutup_path.h"
+#include "model/paths/nest_memento.h"
 #include "model/sheets/nest_result.h"
 
 namespace sheetnest {
@@ -59,14 +60,34 @@ bool TSpecialCutupPath::CheckPartChange() const {
       if (FOrigin && FOrigin->Placements[i]) return true;
       continue;
     }
-    // In path-edit mode the members of a group that is cut as a whole are erased, and cut all the same.
+    // In path-edit mode the members of a group that is cut as a whole are erased, and cut all the same. Any other
+    // part that nest mode keeps has a copy, which is cut in its place or not at all.
     const auto* placement = As<TWyxNestedPart>(part);
-    const bool is_kept = placement && placement->GetPartEditMode() == pemNest;
+    const TNestResultNestMemento* memento = FNestResult ? FNestResult->GetNestMemento() : nullptr;
+    const bool is_kept = placement && placement->GetPartEditMode() == pemNest && memento &&
+                         memento->CheckNewPartByOriPart(placement) == placement;
     if ((part->IsErased() && !is_kept) || (FOrigin && FNestResult && !FNestResult->GetShapes().Contains(*part))) {
       return true;
     }
   }
   return false;
+}
+
+TWyxInsert* TSpecialCutupPath::NestModePart(int end) const {
+  TWyxInsert* part = FEnds[end].Position.FPart.Get();
+  const TNestResultNestMemento* memento = FNestResult ? FNestResult->GetNestMemento() : nullptr;
+  TWyxInsert* original = memento ? memento->CheckOriPartByNewPart(part) : nullptr;
+  return original ? original : part;
+}
+
+bool TSpecialCutupPath::IsSaved() const {
+  if (FErased || !FNestResult) return false;
+  for (int i = 0; i < 2; ++i) {
+    const TWyxInsert* part = NestModePart(i);
+    if (!part && FOrigin && FOrigin->Placements[i]) return false;
+    if (part && (!FNestResult->GetShapes().Contains(*part) || !part->CanSaveToFile(0))) return false;
+  }
+  return true;
 }
 
 void TSpecialCutupPath::NoteOrigin() {
@@ -153,8 +174,7 @@ TRect2D TSpecialCutupPath::FollowParts(const std::shared_ptr<TCutupObstacles>& o
   const bool is_unchanged = in_one_piece && !obstacles->EnterAPart(strokes);
   const std::optional<TCutupEnds> ends = is_unchanged ? carried : JoinAgain(carried, obstacles);
   FBlocked = !ends;
-  // One that merely has something in its way keeps its form on its parts, which is what a file can hold of it.
-  FStrayed = FBlocked && !in_one_piece;
+  // One that merely has something in its way keeps its form on its parts.
   if (ends || in_one_piece) TakeGeometry(ends ? *ends : carried);
   if (is_unchanged) return reach;
 

@@ -1,10 +1,16 @@
+#include <functional>
+#include <map>
+#include <regex>
+
 #include "cutups/contour_splice.h"
 #include "cutups/cutup_contour.h"
 #include "cutups/cutup_generator.h"
 #include "cutups/special_cutup_manager.h"
 #include "model/groups/cutup_relation_copy.h"
+#include "model/paths/nest_memento.h"
 #include "model/paths/path_edit_node.h"
 #include "model/sheet_fixture.h"
+#include "platform/base/text.h"
 #include "platform/drawing/preview_canvas.h"
 #include "support/nesting_job.h"
 
@@ -52,24 +58,24 @@ TVPolyline2DList Strokes(TWyxNestResult& sheet) {
 
 TGeosShape Cuts(TWyxNestResult& sheet) { return TGeosShape::Lines(Strokes(sheet)); }
 
-/// Picks the two points; a null part is the plate. Null when no cut-up is possible.
-TSpecialCutupPath* AddCutup(TWyxNestResult& sheet, const TSpecialCutupParam& param, const TLine2D& line,
-                            TWyxInsert* first, TWyxInsert* second) {
-  const auto curve_at = [&sheet](TWyxInsert* part, TPoint2D point) {
-    return part ? GetNearestPartCurve(*part, point) : As<TWyxCurve>(sheet.GetPlateShape());
-  };
-  TNewSpecialCutup generator(param, sheet, sheet.GetPlateShapeList());
-  if (!generator.CheckLineLegalByPart(line, {first, second},
-                                      {curve_at(first, line.StartPoint), curve_at(second, line.EndPoint)})) {
-    return nullptr;
+/// The file as it was written before cut-ups kept the form they were made in and a line erased by itself, and before
+/// path-edit mode bound them to the parts of nest mode in the file.
+std::string AsWrittenBefore(std::string text) {
+  text = std::regex_replace(text, std::regex(R"(<Origin>[\s\S]*?</Origin>)"), "");
+  text = std::regex_replace(text, std::regex(R"( (?:Start|End)PathErased="[^"]*")"), "");
+  std::map<std::string, std::string> copy_of;
+  const std::regex pair(R"re(<Pair Original="(\d+)" Copy="(\d+)")re");
+  for (std::sregex_iterator match(text.begin(), text.end(), pair), end; match != end; ++match) {
+    copy_of[match->str(1)] = match->str(2);
   }
-  TSpecialCutupPath& path = sheet.GetSpecialCutupManager().AddSpecialCutupPath(generator);
-  // A part that is entered from the scrap has to begin its cut there.
-  for (const auto& [position, shape] : path.GetEnds()) {
-    const bool is_entered = param.LineType == ltBorrowEdgePierce && (position.FIsAfterOrder || shape);
-    if (is_entered) position.FCurve->SetStartPos(position.FPoint);
+  const std::size_t list = text.find("<SpecialCutupList");
+  if (list == std::string::npos) return text;
+  const std::size_t list_end = text.find("</SpecialCutupList>", list);
+  std::string cutups = text.substr(list, list_end - list);
+  for (const auto& [original, copy] : copy_of) {
+    cutups = ReplaceAll(cutups, " Part=\"" + original + "\"", " Part=\"" + copy + "\"");
   }
-  return &path;
+  return text.replace(list, list_end - list, cutups);
 }
 
 /// Whether unbroken cuts lead from the cut-up's first end to its second, or to the plate's edge.
@@ -231,6 +237,128 @@ TEST_P(SpecialCutupKind, SurvivesSavingAndTheSwitchOfModes) {
   }
 }
 
+TEST_P(SpecialCutupKind, OutlivesAnEditOfTheCopyOfItsPart) {
+  const std::vector<std::pair<const char*, std::function<void(TWyxNestResult&, TWyxNestedPart&)>>> edits{
+      {"erased", [](TWyxNestResult&, TWyxNestedPart& copy) { copy.Erase(); }},
+      {"removed", [](TWyxNestResult& on, TWyxNestedPart& copy) { on.GetShapes().Remove(copy); }},
+      {"moved", [](TWyxNestResult&, TWyxNestedPart& copy) { copy.TranslateBy({0, 200}); }},
+      {"turned", [](TWyxNestResult&, TWyxNestedPart& copy) { copy.RotateBy(kPi / 2, {500, 300}); }},
+  };
+  for (const auto& [what, edit] : edits) {
+    const auto job = JobFromXml(JobToXml(*document));
+    TWyxNestResult& edited = SheetOf(*job);
+    edited.NestToPathEditMode();
+    edit(edited, *edited.GetNestedParts().front());
+    const auto reopened = JobFromXml(JobToXml(*job));
+    EXPECT_THAT(DescribeCuts(SheetOf(*reopened)), UnorderedElementsAreArray(DescribeCuts(edited))) << what;
+    edited.PathEditToNestMode();
+    SheetOf(*reopened).PathEditToNestMode();
+    EXPECT_EQ(DescribeCuts(edited), cuts) << what;
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), cuts) << what;
+  }
+}
+
+TEST_P(SpecialCutupKind, ComesBackWhenItsPartIsMovedBackAfterReopening) {
+  for (const TPoint2D away : {TPoint2D{0, 200}, TPoint2D{-25, 0}, TPoint2D{500, 300}}) {
+    left->TranslateBy(away);
+    const auto reopened = JobFromXml(JobToXml(*document));
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
+    left->TranslateBy(-away);
+    SheetOf(*reopened).GetNestedParts().front()->TranslateBy(-away);
+    EXPECT_EQ(DescribeCuts(sheet), cuts);
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), cuts) << "lost in saving";
+  }
+}
+
+/// The kinds whose line to the plate is a shape of the sheet, which a user may erase by itself.
+using SpecialCutupLine = SpecialCutupKind;
+
+INSTANTIATE_TEST_SUITE_P(, SpecialCutupLine, testing::Values(kCircleToPlate, kKinds[4]),
+                         [](const auto& run) { return run.param.Name; });
+
+TEST_P(SpecialCutupLine, StaysErasedInTheFileWhenItIsErasedByItself) {
+  TWyxShape& line = *path->GetEndPosPath().FPath;
+  ASSERT_TRUE(sheet.GetShapes().Contains(line));
+  line.Erase();
+  const std::vector<std::string> erased = DescribeCuts(sheet);
+  ASSERT_NE(erased, cuts);
+  auto job = JobFromXml(JobToXml(*document));
+  EXPECT_EQ(DescribeCuts(SheetOf(*job)), erased);
+  SheetOf(*job).NestToPathEditMode();
+  job = JobFromXml(JobToXml(*job));
+  EXPECT_THAT(DescribeCuts(SheetOf(*job)), UnorderedElementsAreArray(erased));
+  SheetOf(*job).PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*job)), erased);
+}
+
+TEST_P(SpecialCutupLine, LeavesNoStandInBehindThatCouldBeCutOverIt) {
+  sheet.NestToPathEditMode();
+  TWyxNestedPart& copy = *sheet.GetNestMemento()->CheckNewPartByOriPart(left.get());
+  copy.Erase();
+  copy.Restore();
+  sheet.PathEditToNestMode();
+  // What a host finds erased on the sheet and brings back.
+  for (const auto& shape : TWyxShapeList(sheet.GetShapes().Items())) {
+    if (shape->IsErased() && As<TWyxLine>(shape)) shape->Restore();
+  }
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+}
+
+TEST_P(SpecialCutupLine, BelongsToItsCutupWhoeverBringsItBack) {
+  TWyxShape& line = *path->GetEndPosPath().FPath;
+  manager.EraseOnePath(*path);
+  line.Restore();
+  EXPECT_EQ(DescribeCuts(sheet), plain);
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), plain);
+  manager.RestoreOnePath(*path);
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+
+  left->Erase();
+  line.Restore();
+  const std::vector<std::string> without_left = DescribeCuts(sheet);
+  EXPECT_EQ(without_left.size(), 1U);
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), without_left);
+}
+
+TEST_P(SpecialCutupLine, ComesBackAfterItsPartWhenItsCutupDoes) {
+  path->GetEndPosPath().FPath->Erase();
+  JoinIntoGroup({left, right});
+  const auto reopened = JobFromXml(JobToXml(*document));
+  for (TWyxNestResult* edited : {&sheet, &SheetOf(*reopened)}) {
+    TSpecialCutupManager& cutups = edited->GetSpecialCutupManager();
+    cutups.EraseOnePath(cutups.GetCutupPath(0));
+    cutups.RestoreOnePath(cutups.GetCutupPath(0));
+  }
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
+}
+
+TEST_P(SpecialCutupLine, DoesNotComeBackWithoutItsCutupAfterReopening) {
+  sheet.NestToPathEditMode();
+  // The user takes the stand-in of the line away, and the line with it.
+  sheet.GetNestMemento()->CheckAndGetNewCutup(path->GetEndPosPath().FPath.get())->Erase();
+  const auto job = JobFromXml(JobToXml(*document));
+  TWyxNestResult& edited = SheetOf(*job);
+  edited.GetSpecialCutupManager().EraseOnePath(edited.GetSpecialCutupManager().GetCutupPath(0));
+  const auto reopened = JobFromXml(JobToXml(*job));
+  edited.PathEditToNestMode();
+  SheetOf(*reopened).PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(edited), plain);
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), plain);
+}
+
+TEST_P(SpecialCutupKind, AFileWrittenBeforeLoadsToTheSameCuts) {
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(AsWrittenBefore(JobToXml(*document))))), cuts);
+  sheet.NestToPathEditMode();
+  const std::string text = JobToXml(*document);
+  const std::string bound_to_left = " Part=\"" + std::to_string(left->GetHandle()) + "\"";
+  ASSERT_NE(text.find(bound_to_left, text.find("<SpecialCutupList")), std::string::npos);
+  ASSERT_EQ(AsWrittenBefore(text).find(bound_to_left, text.find("<SpecialCutupList")), std::string::npos);
+  const auto before = JobFromXml(AsWrittenBefore(text));
+  EXPECT_EQ(DescribeCuts(SheetOf(*before)), DescribeCuts(sheet));
+  SheetOf(*before).PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*before)), cuts);
+}
+
 TEST_P(SpecialCutupKind, IsErasedAndRestoredInEitherMode) {
   sheet.NestToPathEditMode();
   // An edited path is not worked out anew.
@@ -368,6 +496,20 @@ TEST_F(SpecialCutup, OneWithoutRoomIsSavedWhereItsPartsHaveTakenIt) {
   loaded.GetNestedParts().back()->Erase();
   EXPECT_EQ(DescribeCuts(loaded), DescribeCuts(sheet));
   EXPECT_NE(DescribeCuts(sheet), plain);
+}
+
+TEST_F(SpecialCutup, OneThatItsTurnedPartWouldLayAlongItsEdgeIsNotCut) {
+  for (const TKind& kind : {kCircleToPlate, kKinds[4], kKinds[6], kKinds[7]}) {
+    SCOPED_TRACE(kind.Name);
+    ASSERT_NE(Add(kind), nullptr);
+    // The end on the part comes to the middle of its lower edge, and the end on the plate slides down alike.
+    left->RotateBy(kPi / 2, left->GetBoundBox().Center());
+    ExpectSoundCuts(sheet);
+    const TGeosShape cut = Cuts(sheet);
+    EXPECT_NEAR(cut.Length(), cut.UnionLength(0.001), kSlack) << "a stretch is cut twice";
+    left->RotateBy(-kPi / 2, left->GetBoundBox().Center());
+    manager.EraseAll(false, false);
+  }
 }
 
 TEST_F(SpecialCutup, AnImpossibleOneIsRefused) {

@@ -176,7 +176,7 @@ TEST_F(PartGroupNode, ItsPathIsMadeAnewWhenItNoLongerFits) {
   EXPECT_EQ(CutLength(sheet), 400);
 }
 
-TEST_F(PartGroupNode, IsErasedWhileAMemberIsAndNeverCutsOneThatIsGone) {
+TEST_F(PartGroupNode, NeverCutsAMemberThatIsErasedOrGone) {
   SetCommonPath();
   left->GetLabelShapes().Add(New<TWyxLine>(TPoint2D{110, 110}, TPoint2D{117, 110}));
   const auto whole = SaveAndReload(*document);
@@ -184,10 +184,44 @@ TEST_F(PartGroupNode, IsErasedWhileAMemberIsAndNeverCutsOneThatIsGone) {
   EXPECT_EQ(whole->GetNestResults().GetResult(0).GetCoedgeRelation().GetAllRelations().size(), 1U);
 
   right->Erase();
-  EXPECT_TRUE(node.IsErased());
+  EXPECT_EQ(CutLength(sheet), 307);
   EXPECT_EQ(CutLength(SaveAndReload(*document)->GetNestResults().GetResult(0)), 307);
   right->Restore();
   EXPECT_EQ(CutLength(sheet), 557);
+}
+
+TEST_F(PartGroupNode, FindingTheNearestCurveLeavesThePathToFollowItsMembers) {
+  // One loop around the group, cut with the technology of the first member's contour.
+  struct TGenerator : INestGroupPathGenerator {
+    void GenerateCoedgePathDefault(const TWyxNestedGroup& group, TWyxShapes& path) override {
+      const auto loop = MakeRect(group.GetBoundBox());
+      loop->SetChannelPort(group.front()->GetShapes()[0].GetChannelPort());
+      path.Add(loop);
+    }
+    std::uint8_t GenerateCoedgePath(const TNestGroupPathGeneratorRec&) override { return 0; }
+  };
+  const TScopedService<INestGroupPathGenerator> service(std::make_shared<TGenerator>());
+  const auto port_cut = [&] { return PathsOf(sheet).Live<TWyxCurve>().front()->GetChannelPort(); };
+  ASSERT_NE(port_cut(), 2);
+  ASSERT_NE(node.GetNearestCurve({150, 97}).Curve, nullptr);
+  left->GetShapes()[0].SetChannelPort(2);
+  EXPECT_EQ(port_cut(), 2);
+}
+
+TEST_F(PartGroupNode, CutsTheMembersThatAreLeftWhileOneIsErasedAsItsFileDoes) {
+  for (TWyxNestedPart* erased : {left.get(), right.get()}) {
+    SetCommonPath();
+    erased->Erase();
+    EXPECT_EQ(CutLength(sheet), 300);
+    EXPECT_EQ(DescribeCuts(SaveAndReload(*document)->GetNestResults().GetResult(0)), DescribeCuts(sheet));
+    sheet.NestToPathEditMode();
+    EXPECT_EQ(CutLength(sheet), 300);
+    EXPECT_EQ(CutLength(SaveAndReload(*document)->GetNestResults().GetResult(0)), 300);
+    sheet.PathEditToNestMode();
+    EXPECT_EQ(CutLength(sheet), 300);
+    erased->Restore();
+    EXPECT_EQ(CutLength(sheet), 550);
+  }
 }
 
 TEST_F(PartGroupNode, OneMadeOffASheetJoinsItWithItsMembers) {

@@ -139,6 +139,25 @@ TEST_F(SavedGroup, GivesItsRelationsAndPathToACopyAtItsPlaceInTheOrder) {
   EXPECT_THAT(paths[1].GetEndPoint(), IsPoint(TPoint2D{410, 110}));
 }
 
+TEST_F(SavedGroup, APartThatSharedANodeWithACopyKeepsANodeOfItsOwn) {
+  const TWyxNestPartsGroup& group = Save();
+  TWyxNestResult& target = AddSheet(*document);
+  TWyxNestedGroup placed;
+  for (const auto& copy : group.GetNestedParts()) placed.push_back(target.PlacePart(copy->GetPartInfo().Instance()));
+  const auto outsider = target.PlacePart(part, 0, {600, 300});
+  JoinIntoGroup({placed[2], outsider});
+  TCopyCoedgeRelation::MaintainOriCoedgeRelation(group.GetPartsList(), placed, group.GetCoedgeRelationRecorder(),
+                                                 target.GetCoedgeRelation(), target, false);
+  const auto cuts_outsider = [&outsider](TWyxNestResult& cut) {
+    return std::ranges::count_if(cut.CalcCutPaths(), [&outsider](const TLABPolyline& path) {
+      return path.GetBound().Equals(outsider->GetBoundBox(), kCoincidence);
+    });
+  };
+  EXPECT_EQ(cuts_outsider(target), 1);
+  const auto reopened = SaveAndReload(*document);
+  EXPECT_EQ(DescribeCuts(reopened->GetNestResults().GetResult(1)), DescribeCuts(target));
+}
+
 TEST_F(SavedGroup, AMirroredCopyGetsAMirroredPathWithAReadableLabel) {
   const TWyxNestedGroup originals({arrangement[0], arrangement[2]});
   const TWyxNestedGroup mirrored(

@@ -189,6 +189,46 @@ TEST_F(PathEditMode, ErasingAPartLeavesTheRestOfTheSheetCut) {
   EXPECT_EQ(DescribeCuts(sheet), all);
 }
 
+TEST_F(PathEditMode, NothingLeftFromAnEarlierSwitchCanBeRestoredOverWhatItStoodFor) {
+  const TWyxShapeList before = sheet.GetShapes().Items();
+  const auto cuts = DescribeCuts(sheet);
+  const int used = part.GetAmountUsed();
+  for (int round = 0; round < 2; ++round) {
+    sheet.NestToPathEditMode();
+    sheet.PathEditToNestMode();
+  }
+  // What a host finds erased on the sheet and brings back.
+  for (const auto& shape : TWyxShapeList(sheet.GetShapes().Items())) {
+    if (shape->IsErased() && std::ranges::find(before, shape) == before.end()) shape->Restore();
+  }
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), cuts);
+  EXPECT_EQ(part.GetAmountUsed(), used);
+}
+
+TEST_F(PathEditMode, AGroupWithoutItsFirstMemberKeepsItsPlaceInTheOrderOfAReopenedSheet) {
+  TGsPartGroupNode& group = JoinIntoGroup({Place(20, 300), Place(120, 300)});
+  group.GetGroup().front()->Erase();
+  sheet.NestToPathEditMode();
+  const auto reopened = JobFromXml(JobToXml(*document));
+  sheet.PathEditToNestMode();
+  reopened->PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
+}
+
+TEST_F(PathEditMode, AGroupThatCutsAPartBroughtBackThereKeepsTheOthersInTheFile) {
+  const auto brought_back = Place(20, 300);
+  JoinIntoGroup({brought_back, Place(120, 300)});
+  brought_back->Erase();
+  sheet.NestToPathEditMode();
+  brought_back->Restore();
+  const auto reopened = JobFromXml(JobToXml(*document));
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
+  sheet.PathEditToNestMode();
+  reopened->PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
+}
+
 TEST_F(PathEditMode, WhatIsTakenOffTheSheetStaysOffWhenItIsReopened) {
   sheet.NestToPathEditMode();
   const TWyxShapeList sequence = NodeOf(sheet).GetFTotalShapeList();

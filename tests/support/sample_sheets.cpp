@@ -2,6 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "cutups/cutup_contour.h"
+#include "cutups/cutup_generator.h"
+#include "cutups/remnant_gaps.h"
+#include "cutups/remnant_plate.h"
+#include "cutups/special_cutup_manager.h"
 #include "model/groups/parts_group.h"
 #include "platform/kernel/simple_curves.h"
 
@@ -24,6 +29,38 @@ std::shared_ptr<TWyxCurve> AddLooseLine(TWyxNestResult& sheet, TPoint2D start, T
   line->SetlayerName(layer);
   sheet.GetShapes().Add(line);
   return line;
+}
+
+TSpecialCutupPath* AddCutup(TWyxNestResult& sheet, const TSpecialCutupParam& param, const TLine2D& line,
+                            TWyxInsert* first, TWyxInsert* second) {
+  const auto curve_at = [&sheet](TWyxInsert* part, TPoint2D point) {
+    return part ? GetNearestPartCurve(*part, point) : As<TWyxCurve>(sheet.GetPlateShape());
+  };
+  TNewSpecialCutup generator(param, sheet, sheet.GetPlateShapeList());
+  if (!generator.CheckLineLegalByPart(line, {first, second},
+                                      {curve_at(first, line.StartPoint), curve_at(second, line.EndPoint)})) {
+    return nullptr;
+  }
+  TSpecialCutupPath& path = sheet.GetSpecialCutupManager().AddSpecialCutupPath(generator);
+  // A part that is entered from the scrap has to begin its cut there.
+  for (const auto& [position, shape] : path.GetEnds()) {
+    const bool is_entered = param.LineType == ltBorrowEdgePierce && (position.FIsAfterOrder || shape);
+    if (is_entered) position.FCurve->SetStartPos(position.FPoint);
+  }
+  return &path;
+}
+
+TRemnantPlateBound& AddLabelledRemnant(TWyxNestResult& sheet, double x, const std::string& label, TPoint2D label_at) {
+  const TRect2D plate = sheet.GetPlateRect();
+  const auto line = New<TWyxLwPolyline>(TVPolyline2D{{x, plate.YMin + 5}, {x, plate.YMax - 7}});
+  line->SetlayerName(kRemnantLayer);
+  TWyxRemnantHelper(*line).AddGap(5, 7);
+  sheet.GetShapes().Add(line);
+  TRemnantPlateBound& remnant = sheet.GetRemnantPlateManager().AddRemnantPlateBound();
+  remnant.InitBoundShape(TVPolyline2D::FromRect({x, plate.YMin, plate.XMax, plate.YMax}));
+  remnant.AddRemnantLine(line);
+  sheet.GetShapes().Add(remnant.AddRemnantText(New<TWyxText>(label, label_at).get(), *sheet.GetNestDocument()));
+  return remnant;
 }
 
 TGsPartGroupNode& JoinIntoGroup(const TNestedPartList& members) {

@@ -57,13 +57,29 @@ void TGsPartGroupNode::CopyShapesTo(TWyxShapes& shapes) const {
   for (const auto& member : FGroup) shapes.Add(CloneOf(*member));
 }
 
+bool TGsPartGroupNode::Cuts(const TWyxNestedPart& member) const { return member.IsLive() && member.GetNode() == this; }
+
+TWyxNestedGroup TGsPartGroupNode::GetCutMembers() const {
+  TWyxNestedGroup members(FGroup.GetType());
+  std::ranges::copy_if(FGroup, std::back_inserter(members), [this](const auto& member) { return Cuts(*member); });
+  return members;
+}
+
+bool TGsPartGroupNode::CutsPartOfGroup() const {
+  const auto cuts = [this](const auto& member) { return Cuts(*member); };
+  return !std::ranges::all_of(FGroup, cuts) && std::ranges::any_of(FGroup, cuts);
+}
+
 bool TGsPartGroupNode::CanExport(int param) const {
-  return TGsNode::CanExport(param) && !FGroup.empty() && FGroup.front()->IsLive();
+  return TGsNode::CanExport(param) && std::ranges::any_of(FGroup, [this](const auto& member) { return Cuts(*member); });
 }
 
 bool TGsPartGroupNode::CanSaveToFile() const {
-  if (!FGroup.empty() && FGroup.front()->GetNode() == this) return FGroup.front()->CanSaveToFile(0);
-  return TGsNode::CanSaveToFile();
+  // The members answer for it: copies of path-edit mode are not saved, and parts that nest mode keeps are.
+  const auto linked = [this](const auto& member) { return member->GetNode() == this; };
+  auto first = std::ranges::find_if(FGroup, [this](const auto& member) { return Cuts(*member); });
+  if (first == FGroup.end()) first = std::ranges::find_if(FGroup, linked);
+  return first == FGroup.end() ? TGsNode::CanSaveToFile() : (*first)->CanSaveToFile(0);
 }
 
 void TGsPartGroupNode::Changed() {
@@ -72,15 +88,19 @@ void TGsPartGroupNode::Changed() {
 }
 
 void TGsPartGroupNode::CheckErase() {
-  // Going on from the last find keeps it linear when thousands of members are restored one after the other.
+  FCutMembersPath.reset();
+  FSpecialCutupPaths.reset();
+  FExportPathShapes.reset();
+  // Going on from the last find keeps it linear when thousands of members are erased one after the other.
   for (std::size_t step = 0; step < FGroup.size(); ++step) {
-    const std::size_t index = (FErasedHint + step) % FGroup.size();
-    if (FGroup[index]->IsLive()) continue;
-    FErasedHint = index;
-    if (IsLive()) Erase();
+    const std::size_t index = (FCutHint + step) % FGroup.size();
+    if (!Cuts(*FGroup[index])) continue;
+    FCutHint = index;
+    if (IsErased()) Restore();
     return;
   }
-  if (IsErased()) Restore();
+  if (FGroup.empty() && IsErased()) Restore();
+  if (!FGroup.empty() && IsLive()) Erase();
 }
 
 void TGsPartGroupNode::ShapeRemoved(TWyxShape& shape) {
@@ -139,19 +159,22 @@ void TGsPartGroupNode::LoadFromXmlNode(TXmlNode node) {
 void TGsPartGroupNode::SaveToXmlNode(TXmlNode node) const {
   FollowMembers();
   TGsNode::SaveToXmlNode(node);
-  // An erased node may have lost members to other nodes, which must not be cut twice after loading.
+  // Members that other nodes cut must not be cut twice after loading, and the file lacks those that are erased, but
+  // for the parts that path-edit mode keeps for nest mode. The path of the others is worked out as they are read, as
+  // it is for them here.
   TWyxNestedGroup members = FGroup;
-  const bool lost_members =
-      IsErased() && std::erase_if(members, [this](const auto& member) { return member->GetNode() != this; }) > 0;
-  // A live node cuts none of its erased members, which the file lacks.
-  if (IsLive()) std::erase_if(members, [](const auto& member) { return member->IsErased(); });
+  const bool is_live = IsLive();
+  const bool lost_members = std::erase_if(members, [this, is_live](const auto& member) {
+                              const bool is_kept = member->IsLive() || member->GetPartEditMode() == pemNest;
+                              return member->GetNode() != this || (is_live && !is_kept);
+                            }) > 0;
   WriteGroupMembers(node, members);
   if (const TWyxNestPartsGroup* group = GetNestPartsGroup()) {
     const TXmlNode link = node.NodeNew(kSavedGroupElement);
     link.WriteInteger("Handle", group->GetHandle());
     WriteBevelData(link, *group);
   }
-  if (!lost_members) WriteShapeList(node, FPath, kNodePathNames);
+  if (!lost_members || (is_live && !CutsPartOfGroup())) WriteShapeList(node, FPath, kNodePathNames);
   node.WriteFloat("Rotation", FRotation);
   TXmlNodeHelper::WritePoint(node, "GroupTran", FTranInfo);
   node.WriteBool("DoneFitPrecision", FDoneFitPrecision);

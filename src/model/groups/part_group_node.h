@@ -13,8 +13,8 @@ namespace sheetnest {
 class TWyxNestPartsGroup;
 
 /// The step of a sheet's cutting order that cuts a group of parts along one path.
-/// It is the node of each member, and is erased while any member is. None of the members is cut then, so whoever
-/// erases some of them for good must give the others new nodes.
+/// It is the node of each member. While some members are erased, or cut by other nodes, it cuts the rest along a path
+/// worked out for them alone, as a file that lacks the others would; it is erased while it cuts none of them.
 ///
 /// When all members have been moved alike, the path and the place of the saved group follow as they are next read.
 /// When the members have moved apart, or one has left or got another drawing, the path is worked out anew.
@@ -87,6 +87,9 @@ class TGsPartGroupNode : public TGsNode {
   virtual void BuildPath(TWyxShapes& path) const;
   /// For a node whose parts and lines come and go singly: those that its path must cut now, in order.
   [[nodiscard]] virtual TWyxShapeList GetPathSequence() const { return {}; }
+  /// Whether it cuts some of its members and not others, along the path of those alone. A node whose path follows
+  /// its sequence answers false.
+  [[nodiscard]] virtual bool CutsPartOfGroup() const;
   /// Lets the path be worked out anew. One that somebody has set or edited stays if it still fits when it is next read.
   void SequenceChanged();
   /// Takes the path to fit the members and the sequence as they are now.
@@ -113,6 +116,10 @@ class TGsPartGroupNode : public TGsNode {
     double PrecisionTol = 0;
   };
 
+  /// Live, and cut by this node.
+  [[nodiscard]] bool Cuts(const TWyxNestedPart& member) const;
+  [[nodiscard]] TWyxNestedGroup GetCutMembers() const;
+  [[nodiscard]] const TWyxShapes& PathOfCutMembers();
   /// False when a handle names no placement.
   [[nodiscard]] bool LoadMembers(TXmlNode node);
   void FollowMembers() const;
@@ -128,7 +135,7 @@ class TGsPartGroupNode : public TGsNode {
 
   TWyxNestedGroup FGroup;
   TLink<TWyxNestPartsGroup> FNestPartsGroup;
-  std::size_t FErasedHint = 0;  ///< Where an erased member was last found.
+  std::size_t FCutHint = 0;  ///< Where a member that it cuts was last found.
   // These follow the members when they are read.
   mutable TWyxShapes FPath;
   mutable TPoint2D FTranInfo;
@@ -139,6 +146,7 @@ class TGsPartGroupNode : public TGsNode {
   mutable std::vector<TSequenceAnchor> FSequenceAnchors;
   mutable TPoint2D FPathLead;  ///< How far `TranslatePaths` has taken the path ahead of the anchors.
   mutable bool FMembersChanged = false;
+  std::optional<TWyxShapes> FCutMembersPath;
   std::optional<TWyxShapes> FSpecialCutupPaths;
   std::optional<TExportCache> FExportPathShapes;
 };

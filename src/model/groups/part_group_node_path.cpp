@@ -21,6 +21,14 @@ bool MoveAlike(const TMatrix2D& a, const TMatrix2D& b, const TRect2D& box) {
   return true;
 }
 
+void BuildGroupPath(const TWyxNestedGroup& group, TWyxShapes& path) {
+  const auto generator = AppSys().Supports<INestGroupPathGenerator>();
+  if (generator && !group.empty()) generator->GenerateCoedgePathDefault(group, path);
+  if (!path.IsEmpty()) return;
+  // Labels, special cut-ups and the split are left out: the export adds them.
+  for (const auto& member : group) member->ExportOwnShapesTo(path);
+}
+
 /// A shape of a placement or of the sheet, which a path only borrows.
 bool IsBorrowed(const TWyxShape& shape) { return shape.GetHomeList() && shape.GetHomeList()->GetOwner(); }
 
@@ -43,6 +51,7 @@ void TGsPartGroupNode::AnchorPath() const {
 
 void TGsPartGroupNode::MemberChanged() {
   FMembersChanged = true;
+  FCutMembersPath.reset();
   FSpecialCutupPaths.reset();
   FExportPathShapes.reset();
 }
@@ -110,6 +119,7 @@ void TGsPartGroupNode::SequenceChanged() {
 }
 
 void TGsPartGroupNode::PathChanged() {
+  FCutMembersPath.reset();
   FExportPathShapes.reset();
   RefreshCutupPaths();
 }
@@ -138,16 +148,19 @@ TWyxShapes& TGsPartGroupNode::GetPath() {
 const TWyxShapes& TGsPartGroupNode::GetConstPath() {
   FollowMembers();
   if (FPath.IsEmpty()) CalcPath();
-  return FPath;
+  return CutsPartOfGroup() ? PathOfCutMembers() : FPath;
 }
 
-void TGsPartGroupNode::BuildPath(TWyxShapes& path) const {
-  const auto generator = AppSys().Supports<INestGroupPathGenerator>();
-  if (generator && !FGroup.empty()) generator->GenerateCoedgePathDefault(FGroup, path);
-  if (!path.IsEmpty()) return;
-  // Labels, special cut-ups and the split are left out: the export adds them.
-  for (const auto& member : FGroup) member->ExportOwnShapesTo(path);
+const TWyxShapes& TGsPartGroupNode::PathOfCutMembers() {
+  if (!FCutMembersPath) {
+    TWyxShapes path(GetDocument());
+    BuildGroupPath(GetCutMembers(), path);
+    FCutMembersPath = std::move(path);
+  }
+  return *FCutMembersPath;
 }
+
+void TGsPartGroupNode::BuildPath(TWyxShapes& path) const { BuildGroupPath(FGroup, path); }
 
 void TGsPartGroupNode::CalcPath() {
   FollowMembers();
@@ -239,7 +252,8 @@ TPoint2D TGsPartGroupNode::GetPathEnd() const {
 
 TNearestCurve TGsPartGroupNode::GetNearestCurve(TPoint2D point) {
   TNearestCurve nearest;
-  for (TWyxCurve* curve : GetPath().Live<TWyxCurve>()) {
+  // Only looks, so the path still follows its members as one that nobody has edited.
+  for (TWyxCurve* curve : GetConstPath().Live<TWyxCurve>()) {
     if (curve->GetIsBeveLingShape() != kNoBevel) continue;
     const TClosestPoint closest = curve->GetClosedPointTo(point);
     if (closest.Distance < nearest.Distance) nearest = {curve, closest.Param, closest.Distance};
@@ -269,7 +283,7 @@ const TWyxShapes& TGsPartGroupNode::SplitPath(const TWyxShapes& source) {
     TWyxShapes pieces;
     TPlateSidePathProcess::Execute(source, GetSheet(), pieces);
     if (fit.Enabled && !FDoneFitPrecision) {
-      pieces = TCoedgePathFitPrecisionAlgo::ForSetting(fit.Value).Execute(pieces, FGroup.ToShapeList());
+      pieces = TCoedgePathFitPrecisionAlgo::ForSetting(fit.Value).Execute(pieces, GetCutMembers().ToShapeList());
     }
     FExportPathShapes = TExportCache{std::move(pieces), state, fit.Enabled, fit.Value};
   }
@@ -279,7 +293,7 @@ const TWyxShapes& TGsPartGroupNode::SplitPath(const TWyxShapes& source) {
 void TGsPartGroupNode::ExportPathTo(TWyxShapes& paths, bool is_ori_shape) {
   if (is_ori_shape) return GetConstPath().ExportPathTo(paths);
   for (const auto& member : FGroup) {
-    if (member->IsLive()) member->ExportExtraShapesTo(paths);
+    if (Cuts(*member)) member->ExportExtraShapesTo(paths);
   }
   const TWyxShapes& source = PathWithCutups();
   const bool is_split = CADConfig().Coedge.SplitAtPlateSides && !FGroup.empty();

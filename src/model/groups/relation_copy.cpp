@@ -47,11 +47,29 @@ void CopyPath(TGsPartGroupNode& from, TGsPartGroupNode& to, const TWyxNestedPart
   to.SetPath(path, false);
 }
 
+/// Gives the parts that a group's node cut besides the cluster a node of their own, in its place.
+void KeepTheOthersCut(TGsNode& former, const TWyxNestedGroup& cluster, TGsTopNode& order) {
+  const auto* group = As<TGsPartGroupNode>(former);
+  if (!group) return;
+  const TPositions taken = PositionsIn(cluster);
+  TWyxNestedGroup others(group->GetGroup().GetType());
+  std::ranges::copy_if(group->GetGroup(), std::back_inserter(others), [&](const auto& member) {
+    return member->GetNode() == group && !taken.contains(member.get());
+  });
+  if (others.empty()) return;
+  const std::shared_ptr<TGsNode> node = others.size() == 1
+                                            ? std::shared_ptr<TGsNode>(New<TGsShapeNode>(others.front()))
+                                            : TGsPartGroupNode::CreateGroup(std::move(others));
+  order.Add(node);
+  order.MoveAfter(*node, &former);
+}
+
 void InsertGroupNode(TWyxNestedGroup members, TGsTopNode& order) {
   int earliest = order.GetSubCount();
   for (const auto& member : members) {
     TGsNode* former = member->GetNode();
     if (!former) continue;
+    if (former->IsLive()) KeepTheOthersCut(*former, members, order);
     former->Erase();
     if (const int position = order.GetNodeID(former); position >= 0) earliest = std::min(earliest, position);
   }

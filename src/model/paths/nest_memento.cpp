@@ -160,8 +160,19 @@ void TNestResultNestMemento::RestoreOriginals() {
   for (const TCutupPair& pair : FCutups) {
     if (pair.IsKept) pair.Original->Restore();
   }
+  DropStandIns();
   MoveRemnantsLast();
   FOriCoedgeRelationRec.CopyRelation(nullptr, FParent->GetCoedgeRelation());
+}
+
+void TNestResultNestMemento::DropStandIns() const {
+  // Brought back, a stand-in would be cut over what it stood for, and a new switch makes new ones.
+  TWyxShapes& shapes = FParent->GetShapes();
+  TWyxShapeList stand_ins(FNewNestedParts.begin(), FNewNestedParts.end());
+  std::ranges::copy(GetNewCutupLists(), std::back_inserter(stand_ins));
+  for (const auto& stand_in : stand_ins) {
+    if (shapes.Contains(*stand_in)) shapes.Remove(*stand_in);
+  }
 }
 
 void TNestResultNestMemento::MoveRemnantsLast() const {

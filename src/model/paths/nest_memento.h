@@ -61,6 +61,7 @@ class TNestResultNestMemento {
   void KeepPart(TWyxNestedPart& part);
   void PairParts(TWyxNestedPart& original, TWyxNestedPart& copy);
   void AddCopy(const std::shared_ptr<TWyxNestedPart>& copy);
+  void DropStandIns() const;
   void MoveRemnantsLast() const;
 
   void SaveCopies(TXmlNode node) const;

@@ -39,11 +39,15 @@ TWyxShapes ReadClones(TXmlNode node, const TCADDocument* document) {
   return clones;
 }
 
-/// The shape by which a node is found again.
+/// The shape by which a node is found again: for a group, its first member that the file keeps.
 TWyxShape* KeyShapeOf(const TGsNode& node) {
   const auto* group = As<TGsPartGroupNode>(node);
   if (!group) return node.GetRefShape();
-  return group->GetGroup().empty() || As<TGsPartGroupInPathEditNode>(node) ? nullptr : group->GetGroup().front().get();
+  if (As<TGsPartGroupInPathEditNode>(node)) return nullptr;
+  const auto kept = std::ranges::find_if(group->GetGroup(), [&node](const auto& member) {
+    return member->GetNode() == &node && member->CanSaveToFile(0);
+  });
+  return kept == group->GetGroup().end() ? nullptr : kept->get();
 }
 
 }  // namespace
@@ -68,6 +72,9 @@ void TNestResultNestMemento::SaveCutups(TXmlNode node) const {
   TWyxShapeList originals;
   TWyxShapeList unpaired;
   for (const auto& [original, clone, is_kept] : FCutups) {
+    // The line of a special cut-up comes and goes with it, and must not come back without it.
+    const auto* curve = As<TWyxCurve>(original);
+    if (curve && curve->IsSpecialCutup() && !FParent->IsSavedCutupLine(*curve)) continue;
     if (clone && clone->IsLive() && FParent->GetShapes().Contains(*clone)) {
       clones.push_back(clone);
       originals.push_back(original);

@@ -59,6 +59,7 @@ class TGsPartGroupInPathEditNode : public TGsPartGroupNode {
 
  protected:
   [[nodiscard]] TWyxShapeList GetPathSequence() const override;
+  [[nodiscard]] bool CutsPartOfGroup() const override { return false; }
   void BuildPath(TWyxShapes& path) const override;
 
  private:

@@ -234,6 +234,8 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   [[nodiscard]] TWyxShapes ConnectSpecialCutups(const TWyxShapes& shapes, const TNestedPartList& parts);
   void RefreshSpecialCutups(TWyxNestedPart& part);
   [[nodiscard]] bool IsSpecialCutupCurve(const TWyxShape& shape) const;
+  /// Whether the shape is the line of a special cut-up that a file keeps.
+  [[nodiscard]] bool IsSavedCutupLine(const TWyxShape& shape) const;
   void BindSpecialCutups(TEditMode mode);
   void OfferCutupLine(TWyxShape& line);
   void LoadManagers(TXmlNode node);

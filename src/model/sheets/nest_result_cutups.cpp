@@ -46,6 +46,10 @@ bool TWyxNestResult::IsSpecialCutupCurve(const TWyxShape& shape) const {
   return FSpecialCutupManager->CheckCutupPath(shape);
 }
 
+bool TWyxNestResult::IsSavedCutupLine(const TWyxShape& shape) const {
+  return FSpecialCutupManager->IsSavedCutupLine(shape);
+}
+
 void TWyxNestResult::BindSpecialCutups(TEditMode mode) { FSpecialCutupManager->SetInPathEdit(mode == emPathEdit); }
 
 void TWyxNestResult::OfferCutupLine(TWyxShape& line) {
