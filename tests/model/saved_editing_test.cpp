@@ -36,11 +36,12 @@ class TSavedEditor {
     TWyxNestResult& sheet = AddSheet(*FDocument, 1000, 500, 4);
     TWyxNestPart& bar = AddRectPart(*FDocument, 100, 50, 40);
     const auto at = [&](double x, double y) { return sheet.PlacePart(bar, 0, {x, y}); };
-    const TNestedPartList row{at(20, 30), at(160, 30), at(300, 30), at(440, 30)};
-    // Between neighbours, then from each of them to the plate.
+    const TNestedPartList row{at(20, 30), at(160, 30), at(300, 30), at(440, 30), at(580, 30)};
+    // Between neighbours, then from each but the last to the plate.
     const std::pair<TLineType, TLine2D> cutups[] = {
         {ltArc, {{120, 55}, {160, 55}}},         {ltTwoCutLine, {{260, 55}, {300, 55}}},
-        {ltOneCutLine, {{400, 55}, {440, 55}}},  {ltArc, {{20, 55}, {0, 55}}},
+        {ltOneCutLine, {{400, 55}, {440, 55}}},  {ltBorrowEdgePierce, {{540, 55}, {580, 55}}},
+        {ltArc, {{20, 55}, {0, 55}}},
         {ltTwoCutLine, {{210, 30}, {210, 0}}},   {ltBorrowEdgePierce, {{350, 30}, {350, 0}}},
         {ltOneCutLine, {{490, 30}, {490, 0}}},
     };
