@@ -97,6 +97,10 @@ bool TRemnantPlateBound::isIn(const TWyxShape& shape) const {
          std::ranges::any_of(FRemnantList, [&](const auto& line) { return line.get() == &shape; });
 }
 
+bool TRemnantPlateBound::IsCutByLabel(const TWyxShape& shape) const {
+  return HasLiveLabel() && &shape != FRemnantInsert.get() && isIn(shape);
+}
+
 bool TRemnantPlateBound::GetShapeErase() const {
   return FRemnantList.empty() || (!HasLiveLabel() && std::ranges::any_of(FRemnantList, &TWyxCurve::IsErased));
 }

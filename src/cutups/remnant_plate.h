@@ -9,6 +9,9 @@
 
 namespace sheetnest {
 
+/// Why a line that a live label cuts cannot be brought back.
+inline constexpr char kCutByLabelMessage[] = "The remnant's label cuts the line.";
+
 /// A region of a sheet that is kept as stock: its boundary, the lines that cut it off and perhaps a label.
 /// A label is an insert that holds the text and copies of the lines; while it is live the lines themselves are erased.
 class TRemnantPlateBound : public TWyxObject {
@@ -43,6 +46,8 @@ class TRemnantPlateBound : public TWyxObject {
 
   /// Whether the shape is one of its lines or its label.
   [[nodiscard]] bool isIn(const TWyxShape& shape) const;
+  /// Whether the shape is one of its lines and the live label cuts it instead; such a line stays erased.
+  [[nodiscard]] bool IsCutByLabel(const TWyxShape& shape) const;
   /// Whether what cuts it off has gone from the sheet.
   [[nodiscard]] bool GetShapeErase() const;
   /// Writes the boundary and the label text as a ".rmvt" drawing. False without a boundary and when saving fails.

@@ -48,6 +48,7 @@ TEST_F(Remnant, ItsLineIsCutOnceWhateverHappensToTheLabel) {
   const std::vector<std::pair<std::function<void()>, std::string>> steps{
       {[&] { Label("A"); }, "A"},
       {[&] { Label("B"); }, "B"},
+      {[&] { EXPECT_THROW(FLine->Restore(), EListError) << "the label cuts the line"; }, "B"},
       {[&] { FRegion.Erase(); }, ""},
       {[&] { FRegion.Restore(); }, "B"},
       {[&] { EXPECT_EQ(FRegion.AddRemnantText(nullptr, *FJob), nullptr); }, ""}};

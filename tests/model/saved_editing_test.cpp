@@ -173,17 +173,22 @@ class TSavedEditor {
     }
   }
 
-  /// Of what the user has erased: the memento's parts and the line that a remnant's label cuts are not.
+  /// Of what is erased, but the memento's parts. The line that a remnant's label cuts is refused, and stays erased.
   void RestoreOne(const TWyxNestResult& sheet) {
     std::vector<TWyxShape*> erased;
     for (const auto& shape : sheet.GetShapes()) {
       const auto* placement = As<TWyxNestedPart>(shape);
-      const bool is_kept = (placement && placement->GetPartEditMode() == pemNest) || shape->GetIsRemnant();
+      const bool is_kept = placement && placement->GetPartEditMode() == pemNest;
       if (shape->IsErased() && !is_kept) erased.push_back(shape.get());
     }
     TWyxShape* restored = Pick(erased);
     const auto* placement = As<TWyxNestedPart>(restored);
-    if (restored && (!placement || IsFree(sheet, placement->GetBoundBox(), placement))) restored->Restore();
+    if (!restored || (placement && !IsFree(sheet, placement->GetBoundBox(), placement))) return;
+    try {
+      restored->Restore();
+    } catch (const EListError&) {
+      if (!restored->GetIsRemnant() || restored->IsLive()) throw;
+    }
   }
 
   /// Joins two parts that are cut by themselves.
