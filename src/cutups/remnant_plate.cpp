@@ -238,6 +238,15 @@ TRemnantPlateBound* TRemnantPlateManager::IsInRemnantPlateBound(const TWyxShape&
   return nullptr;
 }
 
+bool TRemnantPlateManager::WouldCutTwice(const TWyxShape& shape) const {
+  if (const TRemnantPlateBound* region = IsInRemnantPlateBound(shape)) return region->IsCutByLabel(shape);
+  for (int i = 0; i < GetCount(); ++i) {
+    const TRemnantPlateBound& region = GetRemnantPlateBound(i);
+    if (region.IsErased() && region.GetRemnantInsert() == &shape) return true;
+  }
+  return false;
+}
+
 void TRemnantPlateManager::EraseShapes() {
   for (TRemnantPlateBound* region : Live<TRemnantPlateBound>()) region->Erase();
 }

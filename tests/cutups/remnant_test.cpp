@@ -50,6 +50,7 @@ TEST_F(Remnant, ItsLineIsCutOnceWhateverHappensToTheLabel) {
       {[&] { Label("B"); }, "B"},
       {[&] { EXPECT_THROW(FLine->Restore(), EListError) << "the label cuts the line"; }, "B"},
       {[&] { FRegion.Erase(); }, ""},
+      {[&] { EXPECT_THROW(FRegion.GetRemnantInsert()->Restore(), EListError) << "the line cuts itself"; }, ""},
       {[&] { FRegion.Restore(); }, "B"},
       {[&] { EXPECT_EQ(FRegion.AddRemnantText(nullptr, *FJob), nullptr); }, ""}};
   for (const auto& [step, name] : steps) {

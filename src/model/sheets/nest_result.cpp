@@ -156,9 +156,8 @@ void TWyxNestResult::CheckCanAdd(const TWyxShape& shape) const {
   const auto* placement = As<TWyxNestedPart>(shape);
   const TWyxNestedPart* holder = placement ? NestedPartById(placement->GetPartInfo().GetId()) : nullptr;
   if (holder && holder != placement) throw EListError(kDuplicateKeyMessage);
-  // The label's copy of a remnant line is cut already; the line itself would be cut a second time.
-  const TRemnantPlateBound* region = FRemnantPlateManager->IsInRemnantPlateBound(shape);
-  if (region && region->IsCutByLabel(shape)) throw EListError(kCutByLabelMessage);
+  // Only a restore: a remnant's lines and label are added live before the remnant that binds them is read.
+  if (shape.IsErased() && FRemnantPlateManager->WouldCutTwice(shape)) throw EListError(kCutTwiceMessage);
   TWyxTask::CheckCanAdd(shape);
 }
 
