@@ -144,8 +144,12 @@ TWyxCurveList TBorrowEdgePierceCutupPath::GenerateBeforePartCutupPath(const TWyx
   circle->SetStartPos(out.EndPoint);
   const auto [before, after] = BreakContour(contour, position.FPoint, FSpecialCutupParam.CutupLength);
   if (!before && !contour.GetFastPierce()) return GetStartPtCutupPath(contour, circle, out.Reversed());
-  if (!before || !after) return {before ? before : after, CutupLine(out, contour), circle};
-  return {before, CutupLine(out, contour), circle, CutupLine(out.Reversed(), contour), after};
+  if (!before) return {after, CutupLine(out, contour), circle};
+  // The rest of the contour is taken up again in the kerf of the line out: cutting the line back as well would cut
+  // that stretch twice.
+  TWyxCurveList pieces{before, CutupLine(out, contour), circle, after};
+  std::erase(pieces, nullptr);
+  return pieces;
 }
 
 }  // namespace sheetnest

@@ -97,6 +97,10 @@ bool TRemnantPlateBound::isIn(const TWyxShape& shape) const {
          std::ranges::any_of(FRemnantList, [&](const auto& line) { return line.get() == &shape; });
 }
 
+bool TRemnantPlateBound::IsCutByLabel(const TWyxShape& shape) const {
+  return HasLiveLabel() && &shape != FRemnantInsert.get() && isIn(shape);
+}
+
 bool TRemnantPlateBound::GetShapeErase() const {
   return FRemnantList.empty() || (!HasLiveLabel() && std::ranges::any_of(FRemnantList, &TWyxCurve::IsErased));
 }
@@ -232,6 +236,15 @@ TRemnantPlateBound* TRemnantPlateManager::IsInRemnantPlateBound(const TWyxShape&
     if (region->isIn(shape)) return region;
   }
   return nullptr;
+}
+
+bool TRemnantPlateManager::WouldCutTwice(const TWyxShape& shape) const {
+  if (const TRemnantPlateBound* region = IsInRemnantPlateBound(shape)) return region->IsCutByLabel(shape);
+  for (int i = 0; i < GetCount(); ++i) {
+    const TRemnantPlateBound& region = GetRemnantPlateBound(i);
+    if (region.IsErased() && region.GetRemnantInsert() == &shape) return true;
+  }
+  return false;
 }
 
 void TRemnantPlateManager::EraseShapes() {

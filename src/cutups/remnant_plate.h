@@ -9,6 +9,9 @@
 
 namespace sheetnest {
 
+/// Why a remnant line or label cannot be brought back: the other one cuts the line already.
+inline constexpr char kCutTwiceMessage[] = "The remnant line is cut already.";
+
 /// A region of a sheet that is kept as stock: its boundary, the lines that cut it off and perhaps a label.
 /// A label is an insert that holds the text and copies of the lines; while it is live the lines themselves are erased.
 class TRemnantPlateBound : public TWyxObject {
@@ -43,6 +46,8 @@ class TRemnantPlateBound : public TWyxObject {
 
   /// Whether the shape is one of its lines or its label.
   [[nodiscard]] bool isIn(const TWyxShape& shape) const;
+  /// Whether the shape is one of its lines and the live label cuts it instead; such a line stays erased.
+  [[nodiscard]] bool IsCutByLabel(const TWyxShape& shape) const;
   /// Whether what cuts it off has gone from the sheet.
   [[nodiscard]] bool GetShapeErase() const;
   /// Writes the boundary and the label text as a ".rmvt" drawing. False without a boundary and when saving fails.
@@ -86,6 +91,9 @@ class TRemnantPlateManager : public TWyxDictionary {
   [[nodiscard]] TRemnantPlateBound* IsInRemnantPlateBound(const TWyxShape& shape) const;
   /// Erases every live region.
   void EraseShapes();
+  /// Whether bringing the erased shape back would cut a remnant line twice: a line that the live label cuts, or the
+  /// label of an erased region, whose lines are cut by themselves.
+  [[nodiscard]] bool WouldCutTwice(const TWyxShape& shape) const;
 
   /// The outlines of the nested parts, kept for the host.
   [[nodiscard]] const TVHPolygonList& GetNestedShapeBound() const { return FNestedShapeBound; }

@@ -48,7 +48,9 @@ TEST_F(Remnant, ItsLineIsCutOnceWhateverHappensToTheLabel) {
   const std::vector<std::pair<std::function<void()>, std::string>> steps{
       {[&] { Label("A"); }, "A"},
       {[&] { Label("B"); }, "B"},
+      {[&] { EXPECT_THROW(FLine->Restore(), EListError) << "the label cuts the line"; }, "B"},
       {[&] { FRegion.Erase(); }, ""},
+      {[&] { EXPECT_THROW(FRegion.GetRemnantInsert()->Restore(), EListError) << "the line cuts itself"; }, ""},
       {[&] { FRegion.Restore(); }, "B"},
       {[&] { EXPECT_EQ(FRegion.AddRemnantText(nullptr, *FJob), nullptr); }, ""}};
   for (const auto& [step, name] : steps) {

@@ -512,6 +512,21 @@ TEST_F(SpecialCutup, OneThatItsTurnedPartWouldLayAlongItsEdgeIsNotCut) {
   }
 }
 
+TEST_F(SpecialCutup, ABorrowedEdgeIsCutOnceWhereverTheContourBegins) {
+  const TSpecialCutupPath* path = Add(kBorrowEdge);
+  ASSERT_NE(path, nullptr);
+  TWyxCurve& contour = *CutContoursOf(*left).front();
+  // At the contact point, then in the middle of the contour's cut, before and after it.
+  for (const TPoint2D start : {TPoint2D{130, 65}, TPoint2D{80, 40}, TPoint2D{80, 90}}) {
+    SCOPED_TRACE(testing::Message() << "begins at " << start.X << ", " << start.Y);
+    contour.SetStartPos(start);
+    ExpectSoundCuts(sheet);
+    EXPECT_TRUE(Chops(sheet, *path));
+    const TGeosShape cut = Cuts(sheet);
+    EXPECT_NEAR(cut.Length(), cut.UnionLength(0.001), kSlack) << "a stretch is cut twice";
+  }
+}
+
 TEST_F(SpecialCutup, AnImpossibleOneIsRefused) {
   const auto near = Place(160, 93);
   const auto far = Place(290, 40);
@@ -578,7 +593,7 @@ TEST_F(SpecialCutup, TheLaterPartBeginsInTheCircleThatTheEarlierOneOpens) {
     return found;
   };
   curves.second->SetStartPos({160, 65});
-  EXPECT_THAT(pierces(), testing::ElementsAre(true, false, false, false, false, false, false));
+  EXPECT_THAT(pierces(), testing::ElementsAre(true, false, false, false, false, false));
   curves.first->SetStartPos({130, 65});
   EXPECT_THAT(pierces(), testing::ElementsAre(true, false, false, false, false));
   EXPECT_THAT(PathsOf(sheet)[0].GetPathStart(), IsPoint(TPoint2D{139, 65}));

@@ -36,11 +36,12 @@ class TSavedEditor {
     TWyxNestResult& sheet = AddSheet(*FDocument, 1000, 500, 4);
     TWyxNestPart& bar = AddRectPart(*FDocument, 100, 50, 40);
     const auto at = [&](double x, double y) { return sheet.PlacePart(bar, 0, {x, y}); };
-    const TNestedPartList row{at(20, 30), at(160, 30), at(300, 30), at(440, 30)};
-    // Between neighbours, then from each of them to the plate.
+    const TNestedPartList row{at(20, 30), at(160, 30), at(300, 30), at(440, 30), at(580, 30)};
+    // Between neighbours, then from each but the last to the plate.
     const std::pair<TLineType, TLine2D> cutups[] = {
         {ltArc, {{120, 55}, {160, 55}}},         {ltTwoCutLine, {{260, 55}, {300, 55}}},
-        {ltOneCutLine, {{400, 55}, {440, 55}}},  {ltArc, {{20, 55}, {0, 55}}},
+        {ltOneCutLine, {{400, 55}, {440, 55}}},  {ltBorrowEdgePierce, {{540, 55}, {580, 55}}},
+        {ltArc, {{20, 55}, {0, 55}}},
         {ltTwoCutLine, {{210, 30}, {210, 0}}},   {ltBorrowEdgePierce, {{350, 30}, {350, 0}}},
         {ltOneCutLine, {{490, 30}, {490, 0}}},
     };
@@ -172,17 +173,22 @@ class TSavedEditor {
     }
   }
 
-  /// Of what the user has erased: the memento's parts and the line that a remnant's label cuts are not.
+  /// Of what is erased, but the memento's parts. The line that a remnant's label cuts is refused, and stays erased.
   void RestoreOne(const TWyxNestResult& sheet) {
     std::vector<TWyxShape*> erased;
     for (const auto& shape : sheet.GetShapes()) {
       const auto* placement = As<TWyxNestedPart>(shape);
-      const bool is_kept = (placement && placement->GetPartEditMode() == pemNest) || shape->GetIsRemnant();
+      const bool is_kept = placement && placement->GetPartEditMode() == pemNest;
       if (shape->IsErased() && !is_kept) erased.push_back(shape.get());
     }
     TWyxShape* restored = Pick(erased);
     const auto* placement = As<TWyxNestedPart>(restored);
-    if (restored && (!placement || IsFree(sheet, placement->GetBoundBox(), placement))) restored->Restore();
+    if (!restored || (placement && !IsFree(sheet, placement->GetBoundBox(), placement))) return;
+    try {
+      restored->Restore();
+    } catch (const EListError&) {
+      if (!restored->GetIsRemnant() || restored->IsLive()) throw;
+    }
   }
 
   /// Joins two parts that are cut by themselves.

@@ -156,6 +156,8 @@ void TWyxNestResult::CheckCanAdd(const TWyxShape& shape) const {
   const auto* placement = As<TWyxNestedPart>(shape);
   const TWyxNestedPart* holder = placement ? NestedPartById(placement->GetPartInfo().GetId()) : nullptr;
   if (holder && holder != placement) throw EListError(kDuplicateKeyMessage);
+  // Only a restore: a remnant's lines and label are added live before the remnant that binds them is read.
+  if (shape.IsErased() && FRemnantPlateManager->WouldCutTwice(shape)) throw EListError(kCutTwiceMessage);
   TWyxTask::CheckCanAdd(shape);
 }
 

@@ -179,7 +179,8 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   [[nodiscard]] TPoint2D GetHomeRef() const override;
   void Reset() override;
   void Changed() override;
-  /// Refuses a placement whose engine id another placement on it has, with the list's duplicate key error.
+  /// Refuses a placement whose engine id another placement on it has, with the list's duplicate key error, and the
+  /// restore of a remnant line or label that would cut the line twice.
   void CheckCanAdd(const TWyxShape& shape) const override;
   void ShapeAdded(TWyxShape& shape) override;
   void ShapeRemoved(TWyxShape& shape) override;
