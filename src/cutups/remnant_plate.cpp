@@ -61,6 +61,7 @@ std::shared_ptr<TWyxInsert> TRemnantPlateBound::AddRemnantText(const TWyxText* t
   if (FRemnantInsert || !label) {
     for (const auto& line : FRemnantList) line->Restore();
   }
+  if (FRemnantInsert) FFormerLabels.push_back(FRemnantInsert);
   FRemnantInsert.reset();
   if (!label) return nullptr;
 
@@ -99,6 +100,10 @@ bool TRemnantPlateBound::isIn(const TWyxShape& shape) const {
 
 bool TRemnantPlateBound::IsCutByLabel(const TWyxShape& shape) const {
   return HasLiveLabel() && &shape != FRemnantInsert.get() && isIn(shape);
+}
+
+bool TRemnantPlateBound::IsFormerLabel(const TWyxShape& shape) const {
+  return std::ranges::any_of(FFormerLabels, [&](const auto& label) { return label.lock().get() == &shape; });
 }
 
 bool TRemnantPlateBound::GetShapeErase() const {
@@ -242,7 +247,7 @@ bool TRemnantPlateManager::WouldCutTwice(const TWyxShape& shape) const {
   if (const TRemnantPlateBound* region = IsInRemnantPlateBound(shape)) return region->IsCutByLabel(shape);
   for (int i = 0; i < GetCount(); ++i) {
     const TRemnantPlateBound& region = GetRemnantPlateBound(i);
-    if (region.IsErased() && region.GetRemnantInsert() == &shape) return true;
+    if ((region.IsErased() && region.GetRemnantInsert() == &shape) || region.IsFormerLabel(shape)) return true;
   }
   return false;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/block.h"
 #include "platform/kernel/lw_polyline.h"
@@ -48,6 +49,9 @@ class TRemnantPlateBound : public TWyxObject {
   [[nodiscard]] bool isIn(const TWyxShape& shape) const;
   /// Whether the shape is one of its lines and the live label cuts it instead; such a line stays erased.
   [[nodiscard]] bool IsCutByLabel(const TWyxShape& shape) const;
+  /// Whether the shape is a label that a later one replaced or that was dropped. It holds copies of the lines, which
+  /// are cut by themselves or by the newer label, so it stays erased.
+  [[nodiscard]] bool IsFormerLabel(const TWyxShape& shape) const;
   /// Whether what cuts it off has gone from the sheet.
   [[nodiscard]] bool GetShapeErase() const;
   /// Writes the boundary and the label text as a ".rmvt" drawing. False without a boundary and when saving fails.
@@ -76,6 +80,7 @@ class TRemnantPlateBound : public TWyxObject {
   std::shared_ptr<TWyxLwPolyline> FRemnantBoundShape;
   TWyxCurveList FRemnantList;
   std::shared_ptr<TWyxInsert> FRemnantInsert;
+  std::vector<std::weak_ptr<TWyxInsert>> FFormerLabels;
   TLink<TWyxTask> FParent;
 };
 
@@ -91,8 +96,8 @@ class TRemnantPlateManager : public TWyxDictionary {
   [[nodiscard]] TRemnantPlateBound* IsInRemnantPlateBound(const TWyxShape& shape) const;
   /// Erases every live region.
   void EraseShapes();
-  /// Whether bringing the erased shape back would cut a remnant line twice: a line that the live label cuts, or the
-  /// label of an erased region, whose lines are cut by themselves.
+  /// Whether bringing the erased shape back would cut a remnant line twice: a line that the live label cuts, the
+  /// label of an erased region, whose lines are cut by themselves, or a label that a later one replaced or dropped.
   [[nodiscard]] bool WouldCutTwice(const TWyxShape& shape) const;
 
   /// The outlines of the nested parts, kept for the host.

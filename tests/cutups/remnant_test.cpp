@@ -45,14 +45,25 @@ class Remnant : public testing::Test {
 };
 
 TEST_F(Remnant, ItsLineIsCutOnceWhateverHappensToTheLabel) {
+  TWyxInsert* former = nullptr;
   const std::vector<std::pair<std::function<void()>, std::string>> steps{
       {[&] { Label("A"); }, "A"},
-      {[&] { Label("B"); }, "B"},
+      {[&] {
+         former = FRegion.GetRemnantInsert();
+         Label("B");
+       },
+       "B"},
       {[&] { EXPECT_THROW(FLine->Restore(), EListError) << "the label cuts the line"; }, "B"},
+      {[&] { EXPECT_THROW(former->Restore(), EListError) << "the newer label cuts the line"; }, "B"},
       {[&] { FRegion.Erase(); }, ""},
       {[&] { EXPECT_THROW(FRegion.GetRemnantInsert()->Restore(), EListError) << "the line cuts itself"; }, ""},
       {[&] { FRegion.Restore(); }, "B"},
-      {[&] { EXPECT_EQ(FRegion.AddRemnantText(nullptr, *FJob), nullptr); }, ""}};
+      {[&] {
+         former = FRegion.GetRemnantInsert();
+         EXPECT_EQ(FRegion.AddRemnantText(nullptr, *FJob), nullptr);
+       },
+       ""},
+      {[&] { EXPECT_THROW(former->Restore(), EListError) << "the line cuts itself"; }, ""}};
   for (const auto& [step, name] : steps) {
     step();
     EXPECT_EQ(FRegion.GetRemnantName(), name);
