@@ -2,6 +2,7 @@
 #include "platform/engine/nofit/convolution.h"
 #include "platform/engine/nofit/no_fit_polygon.h"
 #include "platform/engine/nofit/outline.h"
+#include "support/random_outlines.h"
 
 namespace sheetnest::engine_test {
 namespace {
@@ -85,6 +86,60 @@ TEST(NoFitPolygon, AgreesWithGeosOnOverlapAndLeadsOutOfIt) {
         ASSERT_EQ(way != Org2D, polygon.Cast(offset, {1, 0}).Leaves);
         ASSERT_LT(still.OverlapArea(Moved(moving, offset + way)), 1e-3);
         ASSERT_TRUE(way == Org2D || still.Distance(Moved(moving, offset + way)) < 1e-5);
+      }
+    }
+  }
+}
+
+/// Every edge in turn, with nothing worked out ahead.
+TNoFitPolygon::THit PlainCast(const TVPolyline2DList& loops, TPoint2D from, TPoint2D direction) {
+  TNoFitPolygon::THit hit;
+  for (const TVPolyline2D& loop : loops) {
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const TPoint2D start = loop[i];
+      const TPoint2D end = loop[(i + 1) % loop.size()];
+      const double start_side = direction.CrossMul(start - from);
+      const double end_side = direction.CrossMul(end - from);
+      if ((start_side > 0) == (end_side > 0)) continue;
+      const TPoint2D crossing = start + (end - start) * (start_side / (start_side - end_side));
+      const double distance = (crossing - from).DotMul(direction);
+      if (distance >= 0 && distance < hit.Distance) hit = {distance, end_side > 0};
+    }
+  }
+  return hit;
+}
+
+// Long loops, short ones and holes; rays from corners and along edges as well as from anywhere.
+TEST(NoFitPolygon, CastsRaysToTheSameBitAsAWalkOverEveryEdge) {
+  TRandomOutlines random(5);
+  const auto open = [](TVPolyline2D loop) {
+    loop.pop_back();
+    return loop;
+  };
+  const auto hole = [&](TPoint2D center, double radius, int corners) {
+    TVPolyline2D loop = open(random.Star(center, radius, corners));
+    std::ranges::reverse(loop);
+    return loop;
+  };
+  TVPolyline2D square = open(TVPolyline2D::FromRect({-20, -20, 20, 20}));
+  std::ranges::reverse(square);
+  const TVPolyline2DList loops[] = {
+      {open(random.Star({}, 100, 300)), hole({30, 0}, 20, 70), hole({-40, 10}, 15, 5), square},
+      {open(random.Star({}, 50, 4)), open(random.Star({200, 0}, 50, 129))},
+      {open(TVPolyline2D::FromRect({0, 0, 10, 10}))}};
+  for (const TVPolyline2DList& polygon_loops : loops) {
+    const TNoFitPolygon polygon(polygon_loops);
+    std::vector<TPoint2D> starts;
+    for (const TVPolyline2D& loop : polygon_loops) starts.insert(starts.end(), loop.begin(), loop.end());
+    for (int i = 0; i < 400; ++i) starts.push_back(random.PointWithin(150));
+    for (const TPoint2D from : starts) {
+      const double angle = random.Between(0, kTwoPi);
+      for (const TPoint2D direction : {TPoint2D{1, 0}, TPoint2D{0, -1}, TPoint2D::FromPolar(1, angle)}) {
+        const TNoFitPolygon::THit hit = polygon.Cast(from, direction);
+        const TNoFitPolygon::THit plain = PlainCast(polygon_loops, from, direction);
+        SCOPED_TRACE(testing::Message() << &polygon_loops - loops << " " << from.X << " " << from.Y);
+        ASSERT_EQ(hit.Distance, plain.Distance);
+        ASSERT_EQ(hit.Leaves, plain.Leaves);
       }
     }
   }
