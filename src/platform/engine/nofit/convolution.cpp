@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "platform/engine/random.h"
@@ -34,9 +35,10 @@ struct TShape {
   std::vector<int> LoopStarts;
 };
 
-/// The loops times `sign`, shrunk by half the slack and shaken.
-TShape MakeShape(const TVPolyline2DList& loops, double sign, TRandom& random) {
-  TShape shape;
+/// The loops times `sign`, shrunk by half the slack and shaken, into `shape`, which may hold room from before.
+void MakeShape(const TVPolyline2DList& loops, double sign, TRandom& random, TShape& shape) {
+  shape.Corners.clear();
+  shape.LoopStarts.clear();
   for (const TVPolyline2D& loop : loops) {
     const int first = static_cast<int>(shape.Corners.size());
     const int count = static_cast<int>(loop.size());
@@ -53,7 +55,6 @@ TShape MakeShape(const TVPolyline2DList& loops, double sign, TRandom& random) {
   for (TCorner& corner : shape.Corners) {
     corner.Out = shape.Corners[corner.Next].In = shape.Corners[corner.Next].Point - corner.Point;
   }
-  return shape;
 }
 
 bool Encloses(const TShape& shape, TPoint2D p) {
@@ -97,13 +98,20 @@ struct TSweptTrack {
 /// Adds the tracks of the corners of one shape along the edges of the other. A node is the sum of the two corners'
 /// numbers, each times its shape's stride.
 void AddTracks(const TShape& edges, std::int64_t edge_stride, const TShape& corners, std::int64_t corner_stride,
-               std::vector<TSweptTrack>& tracks) {
+               std::vector<TSweptTrack>& tracks, std::vector<int>& chosen) {
+  chosen.resize(edges.Corners.size());
   for (int j = 0; j < std::ssize(corners.Corners); ++j) {
     const TCorner& corner = corners.Corners[j];
     if (corner.In.CrossMul(corner.Out) <= 0) continue;
+    // Which edges turn between the corner's two is hard to foresee, so they are listed without a branch first.
+    int count = 0;
     for (int i = 0; i < std::ssize(edges.Corners); ++i) {
+      const TPoint2D out = edges.Corners[i].Out;
+      chosen[count] = i;
+      count += static_cast<int>(!(corner.In.CrossMul(out) <= 0) & !(out.CrossMul(corner.Out) <= 0));
+    }
+    for (const int i : std::span(chosen).first(count)) {
       const TCorner& edge = edges.Corners[i];
-      if (corner.In.CrossMul(edge.Out) <= 0 || edge.Out.CrossMul(corner.Out) <= 0) continue;
       const TPoint2D start = edge.Point + corner.Point;
       const TPoint2D end = edges.Corners[edge.Next].Point + corner.Point;
       tracks.push_back({start, end, i * edge_stride + j * corner_stride, edge.Next * edge_stride + j * corner_stride,
@@ -112,13 +120,52 @@ void AddTracks(const TShape& edges, std::int64_t edge_stride, const TShape& corn
   }
 }
 
+/// Where a stretch begins: at the start of its track, or at a crossing.
+struct TCut {
+  int Track = 0;
+  double Param = 0;
+  int Crossing = kNone;
+  bool GoesUnder = false;  ///< The track passes to the left of the other one here, and so into the region.
+};
+
+struct TStretch {
+  TPoint2D Start;
+  int Next = kNone;
+};
+
+/// All that a trace needs room for. Each thread keeps one and clears it for the next trace, so that tracing seldom
+/// allocates.
+struct TTraceRoom {
+  TShape A;
+  TShape B;
+  TShape Region;
+  std::vector<TSweptTrack> Tracks;
+  std::vector<TSweptTrack> Unsorted;
+  std::vector<std::pair<double, int>> Order;
+  std::vector<int> Chosen;
+  std::vector<TCut> Cuts;
+  std::vector<TStretch> Stretches;
+  std::vector<int> LeavingCrossing;
+  std::vector<std::pair<std::int64_t, int>> LeavingNode;
+};
+
+/// Out of line, so that the thread's room is looked up once for each trace rather than at every use.
+[[gnu::noinline]] TTraceRoom& RoomOfThread() {
+  thread_local TTraceRoom room;
+  return room;
+}
+
 /// The tracks, cut into stretches that know which one follows them along the edge of the region.
 class TTrackNet {
  public:
-  TTrackNet(const TShape& a, const TShape& b) {
-    AddTracks(a, std::ssize(b.Corners), b, 1, FTracks);
-    AddTracks(b, 1, a, std::ssize(b.Corners), FTracks);
-    std::ranges::stable_sort(FTracks, {}, [](const TSweptTrack& track) { return track.Box.XMin; });
+  TTrackNet(const TShape& a, const TShape& b, TTraceRoom& room)
+      : FTracks(room.Tracks), FCuts(room.Cuts), FStretches(room.Stretches), FRoom(room) {
+    std::vector<TSweptTrack>& unsorted = room.Unsorted;
+    unsorted.clear();
+    AddTracks(a, std::ssize(b.Corners), b, 1, unsorted, room.Chosen);
+    AddTracks(b, 1, a, std::ssize(b.Corners), unsorted, room.Chosen);
+    SortTracks(unsorted);
+    FCuts.clear();
     FindCuts();
     LinkStretches();
   }
@@ -141,17 +188,15 @@ class TTrackNet {
   [[nodiscard]] double LeftEdge() const { return FTracks.empty() ? 0 : FTracks.front().Box.XMin; }
 
  private:
-  /// Where a stretch begins: at the start of its track, or at a crossing.
-  struct TCut {
-    int Track = 0;
-    double Param = 0;
-    int Crossing = kNone;
-    bool GoesUnder = false;  ///< The track passes to the left of the other one here, and so into the region.
-  };
-  struct TStretch {
-    TPoint2D Start;
-    int Next = kNone;
-  };
+  /// By the left of their boxes, and those that tie in the order in which they came, without a buffer of their own.
+  void SortTracks(const std::vector<TSweptTrack>& unsorted) {
+    std::vector<std::pair<double, int>>& order = FRoom.Order;
+    order.clear();
+    for (int i = 0; i < std::ssize(unsorted); ++i) order.emplace_back(unsorted[i].Box.XMin, i);
+    std::ranges::sort(order);
+    FTracks.clear();
+    for (const auto& [left, i] : order) FTracks.push_back(unsorted[i]);
+  }
 
   void FindCuts() {
     for (int i = 0; i < std::ssize(FTracks); ++i) {
@@ -180,8 +225,10 @@ class TTrackNet {
   }
 
   void LinkStretches() {
-    std::vector<int> leaving_crossing(FCrossings);
-    std::vector<std::pair<std::int64_t, int>> leaving_node;
+    std::vector<int>& leaving_crossing = FRoom.LeavingCrossing;
+    std::vector<std::pair<std::int64_t, int>>& leaving_node = FRoom.LeavingNode;
+    leaving_crossing.assign(FCrossings, 0);
+    leaving_node.clear();
     for (int k = 0; k < std::ssize(FCuts); ++k) {
       if (FCuts[k].Crossing == kNone) {
         leaving_node.emplace_back(FTracks[FCuts[k].Track].StartNode, k);
@@ -191,7 +238,7 @@ class TTrackNet {
     }
     std::ranges::sort(leaving_node);
 
-    FStretches.resize(FCuts.size());
+    FStretches.assign(FCuts.size(), {});
     for (int k = 0; k < std::ssize(FCuts); ++k) {
       if (FCuts[k].GoesUnder) continue;
       const TSweptTrack& track = FTracks[FCuts[k].Track];
@@ -205,9 +252,10 @@ class TTrackNet {
     }
   }
 
-  std::vector<TSweptTrack> FTracks;
-  std::vector<TCut> FCuts;
-  std::vector<TStretch> FStretches;
+  std::vector<TSweptTrack>& FTracks;
+  std::vector<TCut>& FCuts;
+  std::vector<TStretch>& FStretches;
+  TTraceRoom& FRoom;
   int FCrossings = 0;
 };
 
@@ -230,8 +278,8 @@ void Straighten(TVPolyline2D& loop) {
 }
 
 /// Nothing when rounding has broken the outer loop.
-std::optional<TVPolyline2DList> TryTrace(const TShape& a, const TShape& b) {
-  TTrackNet net(a, b);
+std::optional<TVPolyline2DList> TryTrace(const TShape& a, const TShape& b, TTraceRoom& room) {
+  TTrackNet net(a, b, room);
   TVPolyline2DList loops = net.ClosedLoops();
   std::erase_if(loops, [&](const TVPolyline2D& loop) { return Overlap(a, b, PointOnRight(loop)); });
   if (GetBound(loops).XMin > net.LeftEdge() + kContactSlack) return std::nullopt;
@@ -241,8 +289,9 @@ std::optional<TVPolyline2DList> TryTrace(const TShape& a, const TShape& b) {
 
 /// Whether every loop of the one shape, slid over every loop of the other, is covered. With shapes of several pieces
 /// the region has several outer loops, and any of them may be the broken one.
-bool CoversEveryPiece(const TVPolyline2DList& loops, const TShape& a, const TShape& b, TRandom& random) {
-  const TShape region = MakeShape(loops, 1, random);
+bool CoversEveryPiece(const TVPolyline2DList& loops, const TShape& a, const TShape& b, TRandom& random,
+                      TShape& region) {
+  MakeShape(loops, 1, random, region);
   const auto just_inside = [](const TCorner& corner) {
     constexpr double kDepth = 1e-4;
     return corner.Point + corner.Out / 2 + corner.Out.Normal().TurnedLeft() * kDepth;
@@ -260,13 +309,14 @@ bool CoversEveryPiece(const TVPolyline2DList& loops, const TShape& a, const TSha
 
 TVPolyline2DList TraceNoFitLoops(const TVPolyline2DList& fixed, const TVPolyline2DList& moving) {
   if (fixed.empty() || moving.empty()) return {};
+  TTraceRoom& room = RoomOfThread();
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     TRandom random(attempt);
-    const TShape a = MakeShape(fixed, 1, random);
-    const TShape b = MakeShape(moving, -1, random);
-    std::optional<TVPolyline2DList> loops = TryTrace(a, b);
+    MakeShape(fixed, 1, random, room.A);
+    MakeShape(moving, -1, random, room.B);
+    std::optional<TVPolyline2DList> loops = TryTrace(room.A, room.B, room);
     const bool single = fixed.size() == 1 && moving.size() == 1;
-    if (loops && (single || CoversEveryPiece(*loops, a, b, random))) return std::move(*loops);
+    if (loops && (single || CoversEveryPiece(*loops, room.A, room.B, random, room.Region))) return std::move(*loops);
   }
   // Keeping the boxes apart wastes material, but is never wrong.
   const TRect2D a = GetBound(fixed);
