@@ -5,6 +5,7 @@
 #include "platform/engine/nofit/convolution.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -33,19 +34,24 @@ struct TCorner {
 struct TShape {
   std::vector<TCorner> Corners;
   std::vector<int> LoopStarts;
+  /// Each corner's `Out` again, packed close for the walks over every edge.
+  std::vector<TPoint2D> Outs;
 };
 
 /// The loops times `sign`, shrunk by half the slack and shaken, into `shape`, which may hold room from before.
 void MakeShape(const TVPolyline2DList& loops, double sign, TRandom& random, TShape& shape) {
   shape.Corners.clear();
   shape.LoopStarts.clear();
+  shape.Outs.clear();
   for (const TVPolyline2D& loop : loops) {
     const int first = static_cast<int>(shape.Corners.size());
     const int count = static_cast<int>(loop.size());
     shape.LoopStarts.push_back(first);
+    // Each side's direction is the one that the next corner comes in by.
+    TPoint2D out = count > 0 ? (loop[0] - loop[count - 1]).Normal() : TPoint2D{};
     for (int i = 0; i < count; ++i) {
-      const TPoint2D in = (loop[i] - loop[(i + count - 1) % count]).Normal();
-      const TPoint2D out = (loop[(i + 1) % count] - loop[i]).Normal();
+      const TPoint2D in = out;
+      out = (loop[(i + 1) % count] - loop[i]).Normal();
       const TPoint2D mitre = (in + out).TurnedLeft() / std::max(1 + in.DotMul(out), kSharpestMitre);
       const TPoint2D shake{random.Between(-kShake, kShake), random.Between(-kShake, kShake)};
       shape.Corners.push_back(
@@ -54,6 +60,7 @@ void MakeShape(const TVPolyline2DList& loops, double sign, TRandom& random, TSha
   }
   for (TCorner& corner : shape.Corners) {
     corner.Out = shape.Corners[corner.Next].In = shape.Corners[corner.Next].Point - corner.Point;
+    shape.Outs.push_back(corner.Out);
   }
 }
 
@@ -76,12 +83,14 @@ bool Overlap(const TShape& a, const TShape& b, TPoint2D offset) {
   if (holds_a_loop(a, b) || holds_a_loop(b, a)) return true;
   for (const TCorner& q : b.Corners) {
     const TPoint2D start = offset - q.Point;
+    // Which edges cross is hard to foresee, so every pair is judged in full and without a branch.
+    bool crosses = false;
     for (const TCorner& p : a.Corners) {
       const double from = q.Out.CrossMul(p.Point - start);
-      if (from * (from + q.Out.CrossMul(p.Out)) >= 0) continue;
       const double side = p.Out.CrossMul(start - p.Point);
-      if (side * (side - p.Out.CrossMul(q.Out)) < 0) return true;
+      crosses |= !(from * (from + q.Out.CrossMul(p.Out)) >= 0) & (side * (side - p.Out.CrossMul(q.Out)) < 0);
     }
+    if (crosses) return true;
   }
   return false;
 }
@@ -105,8 +114,8 @@ void AddTracks(const TShape& edges, std::int64_t edge_stride, const TShape& corn
     if (corner.In.CrossMul(corner.Out) <= 0) continue;
     // Which edges turn between the corner's two is hard to foresee, so they are listed without a branch first.
     int count = 0;
-    for (int i = 0; i < std::ssize(edges.Corners); ++i) {
-      const TPoint2D out = edges.Corners[i].Out;
+    for (int i = 0; i < std::ssize(edges.Outs); ++i) {
+      const TPoint2D out = edges.Outs[i];
       chosen[count] = i;
       count += static_cast<int>(!(corner.In.CrossMul(out) <= 0) & !(out.CrossMul(corner.Out) <= 0));
     }
@@ -224,19 +233,29 @@ class TTrackNet {
     ++FCrossings;
   }
 
+  /// Where the first stretch that leaves a node is found: a table of open addresses, since nodes are sparse.
+  [[nodiscard]] std::pair<std::int64_t, int>& LeavingSlot(std::int64_t node) {
+    std::vector<std::pair<std::int64_t, int>>& table = FRoom.LeavingNode;
+    const std::uint64_t mask = table.size() - 1;
+    std::uint64_t slot = (static_cast<std::uint64_t>(node) * 0x9E3779B97F4A7C15) >> 32 & mask;
+    while (table[slot].first != node && table[slot].first != kNone) slot = (slot + 1) & mask;
+    return table[slot];
+  }
+
   void LinkStretches() {
     std::vector<int>& leaving_crossing = FRoom.LeavingCrossing;
-    std::vector<std::pair<std::int64_t, int>>& leaving_node = FRoom.LeavingNode;
     leaving_crossing.assign(FCrossings, 0);
-    leaving_node.clear();
+    // Every track starts at a node; with room for twice as many, the table stays sparse.
+    FRoom.LeavingNode.assign(std::bit_ceil(2 * FTracks.size() + 1), {kNone, kNone});
     for (int k = 0; k < std::ssize(FCuts); ++k) {
       if (FCuts[k].Crossing == kNone) {
-        leaving_node.emplace_back(FTracks[FCuts[k].Track].StartNode, k);
+        const std::int64_t node = FTracks[FCuts[k].Track].StartNode;
+        auto& slot = LeavingSlot(node);
+        if (slot.first == kNone) slot = {node, k};
       } else if (!FCuts[k].GoesUnder) {
         leaving_crossing[FCuts[k].Crossing] = k;
       }
     }
-    std::ranges::sort(leaving_node);
 
     FStretches.assign(FCuts.size(), {});
     for (int k = 0; k < std::ssize(FCuts); ++k) {
@@ -246,8 +265,7 @@ class TTrackNet {
       if (k + 1 < std::ssize(FCuts) && FCuts[k + 1].Track == FCuts[k].Track) {
         if (FCuts[k + 1].GoesUnder) FStretches[k].Next = leaving_crossing[FCuts[k + 1].Crossing];
       } else {
-        const auto next = std::ranges::lower_bound(leaving_node, std::pair(track.EndNode, 0));
-        if (next != leaving_node.end() && next->first == track.EndNode) FStretches[k].Next = next->second;
+        FStretches[k].Next = LeavingSlot(track.EndNode).second;
       }
     }
   }
