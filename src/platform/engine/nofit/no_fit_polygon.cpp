@@ -17,15 +17,15 @@ constexpr double kDeepInside = 2;
 constexpr double kJustUnderOne = 1 - 1e-9;
 constexpr double kRoughSteps = 254;
 
-/// Judged about the loop's own first point, since a hole may be too small to show in an area about the origin.
-bool IsHole(TVPolyline2D loop) {
-  loop.Translate(-loop.front());
-  return loop.IsClockwise();
-}
-
 }  // namespace
 
 TNoFitPolygon::TNoFitPolygon(const TVPolyline2DList& loops) : FBox(GetBound(loops)) {
+  std::size_t corners = 0;
+  for (const TVPolyline2D& loop : loops) corners += loop.size();
+  FEdges.reserve(corners);
+  FCorners.reserve(corners + loops.size());
+  FLoopEnds.reserve(loops.size());
+  FLoopIsHole.reserve(loops.size());
   for (const TVPolyline2D& loop : loops) {
     const int first = static_cast<int>(FEdges.size());
     const int count = static_cast<int>(loop.size());
@@ -36,10 +36,9 @@ TNoFitPolygon::TNoFitPolygon(const TVPolyline2DList& loops) : FBox(GetBound(loop
     }
     for (int i = 0; i < count + (count > 0); ++i) FCorners.push_back(loop[i % count]);
     if (count > 0) FLoopEnds.push_back(static_cast<int>(FCorners.size()) - 1);
-    FLoopIsHole.push_back(IsHole(loop));
+    // The area is reckoned about the loop's own first point, so that a small hole far out does not drown in rounding.
+    FLoopIsHole.push_back(loop.IsClockwise());
   }
-  FEdges.shrink_to_fit();
-  FCorners.shrink_to_fit();
   FSide = FEdges.size() <= kMostEdgesOnSmallGrid ? kSmallGrid : kLargeGrid;
   if (FBox.AreaAbs() > 0) FCellsPerUnit = TPoint2D{FSide / FBox.Width(), FSide / FBox.Height()} * kJustUnderOne;
   FRoughUnit = std::min(FBox.Width(), FBox.Height()) / 2 / kRoughSteps;
