@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <set>
 
+#include "platform/engine/search/cover_grid.h"
+
 namespace sheetnest {
 namespace {
 
@@ -95,6 +97,7 @@ int TBodyCatalogue::AddBody(TJobUnit unit) {
     body.Gap = std::max(body.Gap, GapOf(*member.Part));
     body.Area += AreaOf(*ContoursOf(*member.Part));
   }
+  body.Material = SampleMaterial(body.Members);
   FJob.Units.push_back(std::move(unit));
   FJob.Problem.Bodies.push_back(std::move(body));
   return static_cast<int>(FJob.Units.size()) - 1;
@@ -145,7 +148,8 @@ TPiece TBodyCatalogue::AddObstacle(const TVHPolygon& polygon) {
   const TBodyMember member{std::make_shared<TLABHPolygonList>(1, contours), PlacementMatrix(0, -box.Center())};
   TProblem& problem = FJob.Problem;
   problem.Poses.push_back({static_cast<int>(problem.Bodies.size()), 0, box.Translated(-box.Center())});
-  problem.Bodies.push_back({.Members = {member}, .IsObstacle = true, .Area = polygon.Area()});
+  problem.Bodies.push_back(
+      {.Members = {member}, .IsObstacle = true, .Area = polygon.Area(), .Material = SampleMaterial({member})});
   FJob.Units.emplace_back();
   return {TPiece::kFixed, static_cast<int>(problem.Poses.size()) - 1, box.Center()};
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/engine/search/box_index.h"
+#include "platform/engine/search/cover_grid.h"
 #include "platform/engine/search/no_fit_store.h"
 
 namespace sheetnest {
@@ -71,11 +72,18 @@ class TSheetFiller {
     std::priority_queue<TProbe> Queue;
     std::size_t PiecesSeen = 0;
     std::vector<int> Pending;  ///< The pieces of probes added since the last call to `Try`.
+    /// Where the pose may lie, as the sheet was at the last call to `Try`: no probe stops elsewhere.
+    TCoverGrid::TCandidates Candidates;
   };
 
   // Each pose has probes of its own, which one thread may work on while others work on other poses.
   TPoseProbes& ProbesOf(int pose, TNoFitLookup& lookup);
   void StartProbes(int pose, TPoseProbes& probes) const;
+  void FindCandidates(int pose, TPoseProbes& probes);
+  /// Where the probes that rest on a piece run, in flow coordinates.
+  [[nodiscard]] TRect2D ReachOfProbesAround(int piece, int pose, TNoFitLookup& lookup) const;
+  /// The body's material at the pose and place, in flow coordinates.
+  [[nodiscard]] TVPolyline2DList MaterialInFlow(int pose, TPoint2D position) const;
   void AddProbesAround(int piece, int pose, TPoseProbes& probes, TNoFitLookup& lookup);
   void MakeProbesAround(int piece, int pose, TPoseProbes& probes, TNoFitLookup& lookup);
   std::optional<TPoint2D> FindPlace(int pose, TNoFitLookup& lookup);
@@ -92,7 +100,10 @@ class TSheetFiller {
   const TStock& FStock;
   std::vector<TPiece> FPieces;
   TBoxIndex FIndex;
+  TCoverGrid FCover;
   std::unordered_map<int, TPoseProbes> FProbes;
+  /// For each pose tried on the sheet, the points deep within it that `FCover` tests.
+  std::unordered_map<int, std::optional<TLatticeRuns>> FCores;
   /// The pieces at which the item changed.
   std::vector<std::size_t> FItemStarts;
 };
