@@ -150,18 +150,30 @@ TLatticeRuns TCoverGrid::CoreOf(const TVPolyline2DList& loops) const {
 }
 
 TCoverGrid::TCandidates TCoverGrid::CandidatesFor(const TLatticeRuns& core, const TRect2D& range) const {
+  TCandidates candidates = StartCandidates(range);
+  FillRows(core, 0, candidates.RowCount(), candidates);
+  candidates.Finish();
+  return candidates;
+}
+
+TCoverGrid::TCandidates TCoverGrid::StartCandidates(const TRect2D& range) const {
   TCandidates candidates;
   candidates.FGrid = this;
-  const int first_column = ColumnOf(range.XMin);
-  const int last_column = ColumnOf(range.XMax);
+  candidates.FFirstColumn = ColumnOf(range.XMin);
+  candidates.FLastColumn = ColumnOf(range.XMax);
   candidates.FFirstRow = RowOf(range.YMin);
   candidates.FLastRow = RowOf(range.YMax);
   // Of a range that the grid does not hold, nothing is known.
-  if (!IsValid() || !range.IsValid() || first_column < 0 || last_column >= FColumns || candidates.FFirstRow < 0 ||
-      candidates.FLastRow >= FRows) {
+  if (!IsValid() || !range.IsValid() || candidates.FFirstColumn < 0 || candidates.FLastColumn >= FColumns ||
+      candidates.FFirstRow < 0 || candidates.FLastRow >= FRows) {
     candidates.FLastRow = candidates.FFirstRow - 1;
     return candidates;
   }
+  candidates.FBits.assign(static_cast<std::size_t>(candidates.RowCount()) * FWords, 0);
+  return candidates;
+}
+
+void TCoverGrid::FillRows(const TLatticeRuns& core, int first, int count, TCandidates& candidates) const {
   // Each run is read as two spreads of the largest power of two within it, which overlap in the middle.
   struct TRead {
     int Row = 0;
@@ -190,13 +202,14 @@ TCoverGrid::TCandidates TCoverGrid::CandidatesFor(const TLatticeRuns& core, cons
     }
   }
 
+  const int first_column = candidates.FFirstColumn;
+  const int last_column = candidates.FLastColumn;
   const int first_word = first_column / kWordBits;
-  const int last_word = last_column / kWordBits;
-  const int words = last_word - first_word + 1;
-  candidates.FBits.assign(static_cast<std::size_t>(candidates.FLastRow - candidates.FFirstRow + 1) * FWords, 0);
-  bool any = false;
+  const int words = last_column / kWordBits - first_word + 1;
   std::vector<std::uint64_t> blocked(words);
-  for (int row = candidates.FFirstRow; row <= candidates.FLastRow; ++row) {
+  const int first_row = candidates.FFirstRow + first;
+  const int last_row = std::min(first_row + count - 1, candidates.FLastRow);
+  for (int row = first_row; row <= last_row; ++row) {
     std::ranges::fill(blocked, 0);
     for (const TRead& read : reads) {
       const int at = row + read.Row;
@@ -218,11 +231,12 @@ TCoverGrid::TCandidates TCoverGrid::CandidatesFor(const TLatticeRuns& core, cons
       if (first_column > low) in_range <<= first_column - low;
       if (last_column < low + kWordBits - 1) in_range &= ~std::uint64_t{0} >> (kWordBits - 1 - (last_column - low));
       bits[first_word + word] = ~blocked[word] & in_range;
-      any |= bits[first_word + word] != 0;
     }
   }
-  candidates.FEmpty = !any;
-  return candidates;
+}
+
+void TCoverGrid::TCandidates::Finish() {
+  FEmpty = FLastRow >= FFirstRow && std::ranges::all_of(FBits, [](std::uint64_t word) { return word == 0; });
 }
 
 std::optional<double> TCoverGrid::TCandidates::NextAlong(TPoint2D place, double end) const {

@@ -59,6 +59,9 @@ class TCoverGrid {
     TCandidates() = default;
 
     [[nodiscard]] bool IsEmpty() const { return FEmpty; }
+    [[nodiscard]] int RowCount() const { return FLastRow - FFirstRow + 1; }
+    /// Takes note of what the rows that `FillRows` worked out leave.
+    void Finish();
     /// The least place along the row of `place`, from it up to `end`, that may be free; nothing when none may.
     [[nodiscard]] std::optional<double> NextAlong(TPoint2D place, double end) const;
     // Of the places in the box that lie in the range:
@@ -73,10 +76,16 @@ class TCoverGrid {
     /// No row when nothing is known.
     int FFirstRow = 0;
     int FLastRow = -1;
+    int FFirstColumn = 0;
+    int FLastColumn = -1;
     bool FEmpty = false;
     std::vector<std::uint64_t> FBits;  ///< A bit for each cell of the rows, set where the pose may lie.
   };
   [[nodiscard]] TCandidates CandidatesFor(const TLatticeRuns& core, const TRect2D& range) const;
+  /// The same in steps, which threads may take at once: the range, with no row worked out yet; then some of its rows,
+  /// counted from its first; then `Finish`.
+  [[nodiscard]] TCandidates StartCandidates(const TRect2D& range) const;
+  void FillRows(const TLatticeRuns& core, int first, int count, TCandidates& candidates) const;
 
  private:
   [[nodiscard]] int ColumnOf(double x) const;

@@ -20,6 +20,8 @@ constexpr int kSettleRounds = 6;
 constexpr std::size_t kItemsInReach = 150;
 /// The cells of the grid that proves overlaps, across the longer side of the sheet.
 constexpr double kCellsAcross = 600;
+/// Rows of that grid worked out by one task.
+constexpr int kRowsInStrip = 24;
 
 /// Takes the noise of the no-fit polygons off a coordinate that is a round number, so that it does not add up.
 double Snap(double value) {
@@ -76,12 +78,29 @@ std::vector<std::optional<TPiece>> TSheetFiller::Try(const std::vector<TTrial>& 
       for (int task = 0; task < count; ++task) work(task, FLookup);
     }
   };
+  // Where each pose may lie, in strips of rows that the threads share out.
+  std::vector<int> new_cores;
+  std::vector<std::pair<int, int>> strips;
+  for (int task = 0; task < std::ssize(tasks); ++task) {
+    const int pose = tasks[task].Pose;
+    if (!FCores.at(pose)) new_cores.push_back(pose);
+    TCoverGrid::TCandidates& candidates = FProbes.at(pose).Candidates;
+    candidates = FCover.StartCandidates(FProbes.at(pose).Range);
+    for (int row = 0; row < candidates.RowCount(); row += kRowsInStrip) strips.emplace_back(task, row);
+  }
+  run(static_cast<int>(new_cores.size()), [&](int task, TNoFitLookup&) {
+    FCores.at(new_cores[task]) = FCover.CoreOf(MaterialInFlow(new_cores[task], {}));
+  });
+  run(static_cast<int>(strips.size()), [&](int strip, TNoFitLookup&) {
+    const int pose = tasks[strips[strip].first].Pose;
+    FCover.FillRows(*FCores.at(pose), strips[strip].second, kRowsInStrip, FProbes.at(pose).Candidates);
+  });
   // Nearly every polygon that a new probe waits for is soon needed, and they are the bulk of the work; but a probe
   // that could stop nowhere waits for none.
   run(static_cast<int>(tasks.size()), [&](int task, TNoFitLookup& lookup) {
     const int pose = tasks[task].Pose;
     TPoseProbes& probes = FProbes.at(pose);
-    FindCandidates(pose, probes);
+    probes.Candidates.Finish();
     std::erase_if(probes.Pending,
                   [&](int piece) { return !probes.Candidates.AnyWithin(ReachOfProbesAround(piece, pose, lookup)); });
   });
@@ -136,12 +155,6 @@ TVPolyline2DList TSheetFiller::MaterialInFlow(int pose, TPoint2D position) const
     }
   }
   return loops;
-}
-
-void TSheetFiller::FindCandidates(int pose, TPoseProbes& probes) {
-  std::optional<TLatticeRuns>& core = FCores.at(pose);
-  if (!core) core = FCover.CoreOf(MaterialInFlow(pose, {}));
-  probes.Candidates = FCover.CandidatesFor(*core, probes.Range);
 }
 
 TRect2D TSheetFiller::ReachOfProbesAround(int piece, int pose, TNoFitLookup& lookup) const {

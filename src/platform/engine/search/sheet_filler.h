@@ -79,7 +79,6 @@ class TSheetFiller {
   // Each pose has probes of its own, which one thread may work on while others work on other poses.
   TPoseProbes& ProbesOf(int pose, TNoFitLookup& lookup);
   void StartProbes(int pose, TPoseProbes& probes) const;
-  void FindCandidates(int pose, TPoseProbes& probes);
   /// Where the probes that rest on a piece run, in flow coordinates.
   [[nodiscard]] TRect2D ReachOfProbesAround(int piece, int pose, TNoFitLookup& lookup) const;
   /// The body's material at the pose and place, in flow coordinates.
