@@ -66,7 +66,6 @@ std::vector<std::optional<TPiece>> TSheetFiller::Try(const std::vector<TTrial>& 
     for (const int pose : trials[trial].Poses) {
       const auto [entry, is_new] = FProbes.try_emplace(pose);
       if (is_new) StartProbes(pose, entry->second);
-      ProbesOf(pose, FLookup);
       FCores.try_emplace(pose);
       tasks.push_back({trial, pose});
     }
@@ -78,19 +77,19 @@ std::vector<std::optional<TPiece>> TSheetFiller::Try(const std::vector<TTrial>& 
       for (int task = 0; task < count; ++task) work(task, FLookup);
     }
   };
+  run(static_cast<int>(tasks.size()), [&](int task, TNoFitLookup& lookup) {
+    const int pose = tasks[task].Pose;
+    ProbesOf(pose, lookup);
+    std::optional<TLatticeRuns>& core = FCores.at(pose);
+    if (!core) core = FCover.CoreOf(MaterialInFlow(pose, {}));
+  });
   // Where each pose may lie, in strips of rows that the threads share out.
-  std::vector<int> new_cores;
   std::vector<std::pair<int, int>> strips;
   for (int task = 0; task < std::ssize(tasks); ++task) {
-    const int pose = tasks[task].Pose;
-    if (!FCores.at(pose)) new_cores.push_back(pose);
-    TCoverGrid::TCandidates& candidates = FProbes.at(pose).Candidates;
-    candidates = FCover.StartCandidates(FProbes.at(pose).Range);
-    for (int row = 0; row < candidates.RowCount(); row += kRowsInStrip) strips.emplace_back(task, row);
+    TPoseProbes& probes = FProbes.at(tasks[task].Pose);
+    probes.Candidates = FCover.StartCandidates(probes.Range);
+    for (int row = 0; row < probes.Candidates.RowCount(); row += kRowsInStrip) strips.emplace_back(task, row);
   }
-  run(static_cast<int>(new_cores.size()), [&](int task, TNoFitLookup&) {
-    FCores.at(new_cores[task]) = FCover.CoreOf(MaterialInFlow(new_cores[task], {}));
-  });
   run(static_cast<int>(strips.size()), [&](int strip, TNoFitLookup&) {
     const int pose = tasks[strips[strip].first].Pose;
     FCover.FillRows(*FCores.at(pose), strips[strip].second, kRowsInStrip, FProbes.at(pose).Candidates);
