@@ -94,24 +94,20 @@ std::vector<std::optional<TPiece>> TSheetFiller::Try(const std::vector<TTrial>& 
     const int pose = tasks[strips[strip].first].Pose;
     FCover.FillRows(*FCores.at(pose), strips[strip].second, kRowsInStrip, FProbes.at(pose).Candidates);
   });
+  for (const TTask& task : tasks) FProbes.at(task.Pose).Candidates.Finish();
   // Nearly every polygon that a new probe waits for is soon needed, and they are the bulk of the work; but a probe
   // that could stop nowhere waits for none.
-  run(static_cast<int>(tasks.size()), [&](int task, TNoFitLookup& lookup) {
-    const int pose = tasks[task].Pose;
-    TPoseProbes& probes = FProbes.at(pose);
-    probes.Candidates.Finish();
-    std::erase_if(probes.Pending,
-                  [&](int piece) { return !probes.Candidates.AnyWithin(ReachOfProbesAround(piece, pose, lookup)); });
-  });
-  std::vector<std::pair<int, int>> pairs;
+  std::vector<std::pair<int, int>> pending;
   for (const TTask& task : tasks) {
-    for (const int piece : std::exchange(FProbes.at(task.Pose).Pending, {})) {
-      pairs.emplace_back(task.Pose, FPieces[piece].Pose);
-    }
+    for (const int piece : std::exchange(FProbes.at(task.Pose).Pending, {})) pending.emplace_back(task.Pose, piece);
   }
   if (FTeam) {
-    FTeam->Run(static_cast<int>(pairs.size()),
-               [&](int task, TNoFitLookup& lookup) { (void)lookup.Get(pairs[task].first, pairs[task].second); });
+    FTeam->Run(static_cast<int>(pending.size()), [&](int task, TNoFitLookup& lookup) {
+      const auto [pose, piece] = pending[task];
+      if (FProbes.at(pose).Candidates.AnyWithin(ReachOfProbesAround(piece, pose, lookup))) {
+        (void)lookup.Get(pose, FPieces[piece].Pose);
+      }
+    });
   }
   std::vector<std::optional<TPoint2D>> places(tasks.size());
   run(static_cast<int>(tasks.size()),
