@@ -103,8 +103,8 @@ TCoverGrid::TCoverGrid(const TRect2D& room, double cell) : FOrigin(room.MinPoint
 int TCoverGrid::ColumnOf(double x) const { return static_cast<int>(std::floor((x - FOrigin.X) / FCell)); }
 int TCoverGrid::RowOf(double y) const { return static_cast<int>(std::floor((y - FOrigin.Y) / FCell)); }
 
-void TCoverGrid::Cover(const TVPolyline2DList& loops) {
-  if (!IsValid()) return;
+std::pair<int, int> TCoverGrid::Cover(const TVPolyline2DList& loops) {
+  if (!IsValid()) return {0, -1};
   const TPoint2D centre = FOrigin + TPoint2D{FCell, FCell} / 2;
   // A cell's middle that deep lies so deep with all of the cell.
   const TLatticeRuns cells =
@@ -121,6 +121,7 @@ void TCoverGrid::Cover(const TVPolyline2DList& loops) {
     last = std::max(last, run.Row);
   }
   Respread(first, last);
+  return {first, last};
 }
 
 void TCoverGrid::Respread(int first_row, int last_row) {
@@ -140,6 +141,14 @@ void TCoverGrid::Respread(int first_row, int last_row) {
       }
     }
   }
+}
+
+std::pair<int, int> TCoverGrid::RowsAffectedBy(const TLatticeRuns& core, std::pair<int, int> marked,
+                                               const TCandidates& candidates) {
+  if (marked.first > marked.second || core.Runs.empty()) return {0, -1};
+  const auto [lowest, highest] = std::ranges::minmax(core.Runs, {}, &TLatticeRuns::TRun::Row);
+  return {std::max(marked.first - highest.Row - candidates.FFirstRow, 0),
+          std::min(marked.second - lowest.Row - candidates.FFirstRow, candidates.RowCount() - 1)};
 }
 
 TLatticeRuns TCoverGrid::CoreOf(const TVPolyline2DList& loops) const {

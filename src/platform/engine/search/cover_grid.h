@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/nofit/outline.h"
@@ -44,8 +45,9 @@ class TCoverGrid {
   [[nodiscard]] bool IsValid() const { return FColumns > 0; }
   [[nodiscard]] double Cell() const { return FCell; }
 
-  /// Marks the cells that lie wholly and deep within the material of the loops.
-  void Cover(const TVPolyline2DList& loops);
+  /// Marks the cells that lie wholly and deep within the material of the loops; answers the first and the last row
+  /// of them, the first after the last when there are none.
+  std::pair<int, int> Cover(const TVPolyline2DList& loops);
 
   /// The lattice points, from a pose's reference point and one cell apart, that lie deep within its material; the
   /// loops are relative to the reference point.
@@ -86,6 +88,10 @@ class TCoverGrid {
   /// counted from its first; then `Finish`.
   [[nodiscard]] TCandidates StartCandidates(const TRect2D& range) const;
   void FillRows(const TLatticeRuns& core, int first, int count, TCandidates& candidates) const;
+  /// The rows of the candidates, counted from their first, that marking those rows has changed, as `Cover` answers
+  /// them; the first after the last when there are none.
+  [[nodiscard]] static std::pair<int, int> RowsAffectedBy(const TLatticeRuns& core, std::pair<int, int> marked,
+                                                          const TCandidates& candidates);
 
  private:
   [[nodiscard]] int ColumnOf(double x) const;

@@ -87,8 +87,24 @@ std::vector<std::optional<TPiece>> TSheetFiller::Try(const std::vector<TTrial>& 
   std::vector<std::pair<int, int>> strips;
   for (int task = 0; task < std::ssize(tasks); ++task) {
     TPoseProbes& probes = FProbes.at(tasks[task].Pose);
-    probes.Candidates = FCover.StartCandidates(probes.Range);
-    for (int row = 0; row < probes.Candidates.RowCount(); row += kRowsInStrip) strips.emplace_back(task, row);
+    // Pieces laid since the last time only change the rows near them.
+    std::pair<int, int> rows{0, -1};
+    if (!probes.HasCandidates) {
+      probes.Candidates = FCover.StartCandidates(probes.Range);
+      probes.HasCandidates = true;
+      probes.CandidatesSeen = FPieces.size();
+      rows = {0, probes.Candidates.RowCount() - 1};
+    }
+    for (; probes.CandidatesSeen < FPieces.size(); ++probes.CandidatesSeen) {
+      const std::pair<int, int> changed = TCoverGrid::RowsAffectedBy(
+          *FCores.at(tasks[task].Pose), FMarkedRows[probes.CandidatesSeen], probes.Candidates);
+      if (changed.first <= changed.second) {
+        rows = rows.first <= rows.second
+                   ? std::pair(std::min(rows.first, changed.first), std::max(rows.second, changed.second))
+                   : changed;
+      }
+    }
+    for (int row = rows.first; row <= rows.second; row += kRowsInStrip) strips.emplace_back(task, row);
   }
   run(static_cast<int>(strips.size()), [&](int strip, TNoFitLookup&) {
     const int pose = tasks[strips[strip].first].Pose;
@@ -137,7 +153,7 @@ void TSheetFiller::Add(const TPiece& piece) {
   }
   FPieces.push_back(piece);
   FIndex.Add(FProblem.BoxOf(piece));
-  FCover.Cover(MaterialInFlow(piece.Pose, piece.Position));
+  FMarkedRows.push_back(FCover.Cover(MaterialInFlow(piece.Pose, piece.Position)));
 }
 
 TVPolyline2DList TSheetFiller::MaterialInFlow(int pose, TPoint2D position) const {

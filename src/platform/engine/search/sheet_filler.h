@@ -74,6 +74,8 @@ class TSheetFiller {
     std::vector<int> Pending;  ///< The pieces of probes added since the last call to `Try`.
     /// Where the pose may lie, as the sheet was at the last call to `Try`: no probe stops elsewhere.
     TCoverGrid::TCandidates Candidates;
+    std::size_t CandidatesSeen = 0;  ///< The pieces that they allow for.
+    bool HasCandidates = false;
   };
 
   // Each pose has probes of its own, which one thread may work on while others work on other poses.
@@ -103,6 +105,8 @@ class TSheetFiller {
   std::unordered_map<int, TPoseProbes> FProbes;
   /// For each pose tried on the sheet, the points deep within it that `FCover` tests.
   std::unordered_map<int, std::optional<TLatticeRuns>> FCores;
+  /// The rows of the grid that each piece marked.
+  std::vector<std::pair<int, int>> FMarkedRows;
   /// The pieces at which the item changed.
   std::vector<std::size_t> FItemStarts;
 };
