@@ -57,7 +57,7 @@ class TTrueShapeNester : public TNestStrategy {
   }
 
   void Search(const TNestJob& job, const TNsParam& param) {
-    TLayoutCheck check(job);
+    TLayoutCheck check(job, ThreadCount(param));
     std::optional<TNoFitStore> store(std::in_place, job.Problem, kFirstLayoutEffort);
     const TLayout first = MakeFirstLayout(
         *store, ThreadCount(param), [this] { return FStopped.load(); },
