@@ -9,6 +9,8 @@ namespace {
 
 constexpr int kWordBits = 64;
 constexpr int kCoreRowStep = 2;
+/// Rows of candidates that are summed up together, to pass over them at once.
+constexpr int kRowsInBlock = 8;
 
 double DistanceSqrToSegment(TPoint2D p, TPoint2D a, TPoint2D b) {
   const TPoint2D along = b - a;
@@ -245,7 +247,15 @@ void TCoverGrid::FillRows(const TLatticeRuns& core, int first, int count, TCandi
 }
 
 void TCoverGrid::TCandidates::Finish() {
-  FEmpty = FLastRow >= FFirstRow && std::ranges::all_of(FBits, [](std::uint64_t word) { return word == 0; });
+  const int words = FGrid ? FGrid->FWords : 0;
+  FBlocks.assign(static_cast<std::size_t>((RowCount() + kRowsInBlock - 1) / kRowsInBlock) * words, 0);
+  for (int row = 0; row < RowCount(); ++row) {
+    for (int word = 0; word < words; ++word) {
+      FBlocks[static_cast<std::size_t>(row / kRowsInBlock) * words + word] |=
+          FBits[static_cast<std::size_t>(row) * words + word];
+    }
+  }
+  FEmpty = FLastRow >= FFirstRow && std::ranges::all_of(FBlocks, [](std::uint64_t word) { return word == 0; });
 }
 
 std::optional<double> TCoverGrid::TCandidates::NextAlong(TPoint2D place, double end) const {
@@ -271,21 +281,27 @@ std::optional<double> TCoverGrid::TCandidates::NextAlong(TPoint2D place, double 
 
 std::optional<double> TCoverGrid::TCandidates::FirstWithin(const TRect2D& box) const {
   if (FLastRow < FFirstRow) return box.XMin;
-  const int first_row = std::max(FGrid->RowOf(box.YMin), FFirstRow);
-  const int last_row = std::min(FGrid->RowOf(box.YMax), FLastRow);
+  const int first_row = std::max(FGrid->RowOf(box.YMin), FFirstRow) - FFirstRow;
+  const int last_row = std::min(FGrid->RowOf(box.YMax), FLastRow) - FFirstRow;
   const int first_column = std::max(FGrid->ColumnOf(box.XMin), 0);
   const int last_column = std::min(FGrid->ColumnOf(box.XMax), FGrid->FColumns - 1);
-  int found = last_column + 1;
-  for (int row = first_row; row <= last_row; ++row) {
-    const std::uint64_t* bits = &FBits[static_cast<std::size_t>(row - FFirstRow) * FGrid->FWords];
-    const int last_word = std::min(last_column, found - 1) / kWordBits;
-    for (int word = first_column / kWordBits; word <= last_word && found > first_column; ++word) {
+  const int words = FGrid->FWords;
+  // The first of the columns from `first_column` that a row of bits has, up to `found`.
+  const auto first_in = [&](const std::uint64_t* bits, int found) {
+    for (int word = first_column / kWordBits; word <= std::min(last_column, found - 1) / kWordBits; ++word) {
       std::uint64_t rest = bits[word];
       if (word == first_column / kWordBits) rest &= ~std::uint64_t{0} << (first_column % kWordBits);
-      if (rest != 0) {
-        found = std::min(found, word * kWordBits + std::countr_zero(rest));
-        break;
-      }
+      if (rest != 0) return std::min(found, word * kWordBits + std::countr_zero(rest));
+    }
+    return found;
+  };
+  int found = last_column + 1;
+  for (int block = first_row / kRowsInBlock; block <= last_row / kRowsInBlock && found > first_column; ++block) {
+    // Most blocks hold no place at all near the box.
+    if (first_in(&FBlocks[static_cast<std::size_t>(block) * words], found) >= found) continue;
+    const int end = std::min(last_row, (block + 1) * kRowsInBlock - 1);
+    for (int row = std::max(first_row, block * kRowsInBlock); row <= end; ++row) {
+      found = first_in(&FBits[static_cast<std::size_t>(row) * words], found);
     }
   }
   if (found > last_column) return std::nullopt;

@@ -62,7 +62,7 @@ class TCoverGrid {
 
     [[nodiscard]] bool IsEmpty() const { return FEmpty; }
     [[nodiscard]] int RowCount() const { return FLastRow - FFirstRow + 1; }
-    /// Takes note of what the rows that `FillRows` worked out leave.
+    /// Takes note of what the rows that `FillRows` worked out leave; until then nothing is known of them.
     void Finish();
     /// The least place along the row of `place`, from it up to `end`, that may be free; nothing when none may.
     [[nodiscard]] std::optional<double> NextAlong(TPoint2D place, double end) const;
@@ -81,7 +81,8 @@ class TCoverGrid {
     int FFirstColumn = 0;
     int FLastColumn = -1;
     bool FEmpty = false;
-    std::vector<std::uint64_t> FBits;  ///< A bit for each cell of the rows, set where the pose may lie.
+    std::vector<std::uint64_t> FBits;    ///< A bit for each cell of the rows, set where the pose may lie.
+    std::vector<std::uint64_t> FBlocks;  ///< The bits of each few rows together.
   };
   [[nodiscard]] TCandidates CandidatesFor(const TLatticeRuns& core, const TRect2D& range) const;
   /// The same in steps, which threads may take at once: the range, with no row worked out yet; then some of its rows,
