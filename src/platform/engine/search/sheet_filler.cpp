@@ -117,17 +117,20 @@ std::vector<std::optional<TPiece>> TSheetFiller::Try(const std::vector<TTrial>& 
   for (const TTask& task : tasks) {
     for (const int piece : std::exchange(FProbes.at(task.Pose).Pending, {})) pending.emplace_back(task.Pose, piece);
   }
-  if (FTeam) {
-    FTeam->Run(static_cast<int>(pending.size()), [&](int task, TNoFitLookup& lookup) {
-      const auto [pose, piece] = pending[task];
-      if (FProbes.at(pose).Candidates.AnyWithin(ReachOfProbesAround(piece, pose, lookup))) {
-        (void)lookup.Get(pose, FPieces[piece].Pose);
-      }
-    });
-  }
+  // With the polygons in the same round, the poses begin while the last of them are made; a pose that needs one
+  // that is being made waits for it.
+  const int ahead = FTeam ? static_cast<int>(pending.size()) : 0;
   std::vector<std::optional<TPoint2D>> places(tasks.size());
-  run(static_cast<int>(tasks.size()),
-      [&](int task, TNoFitLookup& lookup) { places[task] = FindPlace(tasks[task].Pose, lookup); });
+  run(ahead + static_cast<int>(tasks.size()), [&](int task, TNoFitLookup& lookup) {
+    if (task >= ahead) {
+      places[task - ahead] = FindPlace(tasks[task - ahead].Pose, lookup);
+      return;
+    }
+    const auto [pose, piece] = pending[task];
+    if (FProbes.at(pose).Candidates.AnyWithin(ReachOfProbesAround(piece, pose, lookup))) {
+      (void)lookup.Get(pose, FPieces[piece].Pose);
+    }
+  });
 
   std::vector<std::optional<TPiece>> best(trials.size());
   std::vector<TPoint2D> best_rank(trials.size());
