@@ -70,67 +70,9 @@ std::vector<std::optional<TPiece>> TSheetFiller::Try(const std::vector<TTrial>& 
       tasks.push_back({trial, pose});
     }
   }
-  const auto run = [this](int count, const std::function<void(int task, TNoFitLookup& lookup)>& work) {
-    if (FTeam) {
-      FTeam->Run(count, work);
-    } else {
-      for (int task = 0; task < count; ++task) work(task, FLookup);
-    }
-  };
-  run(static_cast<int>(tasks.size()), [&](int task, TNoFitLookup& lookup) {
-    const int pose = tasks[task].Pose;
-    ProbesOf(pose, lookup);
-    std::optional<TLatticeRuns>& core = FCores.at(pose);
-    if (!core) core = FCover.CoreOf(MaterialInFlow(pose, {}));
-  });
-  // Where each pose may lie, in strips of rows that the threads share out.
-  std::vector<std::pair<int, int>> strips;
-  for (int task = 0; task < std::ssize(tasks); ++task) {
-    TPoseProbes& probes = FProbes.at(tasks[task].Pose);
-    // Pieces laid since the last time only change the rows near them.
-    std::pair<int, int> rows{0, -1};
-    if (!probes.HasCandidates) {
-      probes.Candidates = FCover.StartCandidates(probes.Range);
-      probes.HasCandidates = true;
-      probes.CandidatesSeen = FPieces.size();
-      rows = {0, probes.Candidates.RowCount() - 1};
-    }
-    for (; probes.CandidatesSeen < FPieces.size(); ++probes.CandidatesSeen) {
-      const std::pair<int, int> changed = TCoverGrid::RowsAffectedBy(
-          *FCores.at(tasks[task].Pose), FMarkedRows[probes.CandidatesSeen], probes.Candidates);
-      if (changed.first <= changed.second) {
-        rows = rows.first <= rows.second
-                   ? std::pair(std::min(rows.first, changed.first), std::max(rows.second, changed.second))
-                   : changed;
-      }
-    }
-    for (int row = rows.first; row <= rows.second; row += kRowsInStrip) strips.emplace_back(task, row);
-  }
-  run(static_cast<int>(strips.size()), [&](int strip, TNoFitLookup&) {
-    const int pose = tasks[strips[strip].first].Pose;
-    FCover.FillRows(*FCores.at(pose), strips[strip].second, kRowsInStrip, FProbes.at(pose).Candidates);
-  });
-  for (const TTask& task : tasks) FProbes.at(task.Pose).Candidates.Finish();
-  // Nearly every polygon that a new probe waits for is soon needed, and they are the bulk of the work; but a probe
-  // that could stop nowhere waits for none.
-  std::vector<std::pair<int, int>> pending;
-  for (const TTask& task : tasks) {
-    for (const int piece : std::exchange(FProbes.at(task.Pose).Pending, {})) pending.emplace_back(task.Pose, piece);
-  }
-  // With the polygons in the same round, the poses begin while the last of them are made; a pose that needs one
-  // that is being made waits for it.
-  const int ahead = FTeam ? static_cast<int>(pending.size()) : 0;
-  std::vector<std::optional<TPoint2D>> places(tasks.size());
-  run(ahead + static_cast<int>(tasks.size()), [&](int task, TNoFitLookup& lookup) {
-    if (task >= ahead) {
-      places[task - ahead] = FindPlace(tasks[task - ahead].Pose, lookup);
-      return;
-    }
-    const auto [pose, piece] = pending[task];
-    if (FProbes.at(pose).Candidates.AnyWithin(ReachOfProbesAround(piece, pose, lookup))) {
-      (void)lookup.Get(pose, FPieces[piece].Pose);
-    }
-  });
+  std::vector<int> poses;
+  for (const TTask& task : tasks) poses.push_back(task.Pose);
+  const std::vector<std::optional<TPoint2D>> places = FindPlaces(poses);
 
   std::vector<std::optional<TPiece>> best(trials.size());
   std::vector<TPoint2D> best_rank(trials.size());
@@ -148,6 +90,72 @@ std::vector<std::optional<TPiece>> TSheetFiller::Try(const std::vector<TTrial>& 
     }
   }
   return best;
+}
+
+std::vector<std::optional<TPoint2D>> TSheetFiller::FindPlaces(const std::vector<int>& poses) {
+  const auto run = [this](int count, const std::function<void(int task, TNoFitLookup& lookup)>& work) {
+    if (FTeam) {
+      FTeam->Run(count, work);
+    } else {
+      for (int task = 0; task < count; ++task) work(task, FLookup);
+    }
+  };
+  run(static_cast<int>(poses.size()), [&](int task, TNoFitLookup& lookup) {
+    const int pose = poses[task];
+    ProbesOf(pose, lookup);
+    std::optional<TLatticeRuns>& core = FCores.at(pose);
+    if (!core) core = FCover.CoreOf(MaterialInFlow(pose, {}));
+  });
+  // Where each pose may lie, in strips of rows that the threads share out.
+  std::vector<std::pair<int, int>> strips;
+  for (int task = 0; task < std::ssize(poses); ++task) {
+    TPoseProbes& probes = FProbes.at(poses[task]);
+    // Pieces laid since the last time only change the rows near them.
+    std::pair<int, int> rows{0, -1};
+    if (!probes.HasCandidates) {
+      probes.Candidates = FCover.StartCandidates(probes.Range);
+      probes.HasCandidates = true;
+      probes.CandidatesSeen = FPieces.size();
+      rows = {0, probes.Candidates.RowCount() - 1};
+    }
+    for (; probes.CandidatesSeen < FPieces.size(); ++probes.CandidatesSeen) {
+      const std::pair<int, int> changed =
+          TCoverGrid::RowsAffectedBy(*FCores.at(poses[task]), FMarkedRows[probes.CandidatesSeen], probes.Candidates);
+      if (changed.first <= changed.second) {
+        rows = rows.first <= rows.second
+                   ? std::pair(std::min(rows.first, changed.first), std::max(rows.second, changed.second))
+                   : changed;
+      }
+    }
+    for (int row = rows.first; row <= rows.second; row += kRowsInStrip) strips.emplace_back(task, row);
+  }
+  run(static_cast<int>(strips.size()), [&](int strip, TNoFitLookup&) {
+    const int pose = poses[strips[strip].first];
+    FCover.FillRows(*FCores.at(pose), strips[strip].second, kRowsInStrip, FProbes.at(pose).Candidates);
+  });
+  for (const int pose : poses) FProbes.at(pose).Candidates.Finish();
+  // Nearly every polygon that a new probe waits for is soon needed, and they are the bulk of the work; but a probe
+  // that could stop nowhere waits for none.
+  std::vector<std::pair<int, int>> pending;
+  for (const int pose : poses) {
+    for (const int piece : std::exchange(FProbes.at(pose).Pending, {})) pending.emplace_back(pose, piece);
+  }
+  // With the polygons in the same round, the poses begin while the last of them are made; a pose that needs one
+  // that is being made waits for it.
+  const int ahead = FTeam ? static_cast<int>(pending.size()) : 0;
+  std::vector<std::optional<TPoint2D>> places(poses.size());
+  run(ahead + static_cast<int>(poses.size()), [&](int task, TNoFitLookup& lookup) {
+    if (task >= ahead) {
+      places[task - ahead] = FindPlace(poses[task - ahead], lookup);
+      return;
+    }
+    const auto [pose, piece] = pending[task];
+    if (FProbes.at(pose).Candidates.AnyWithin(ReachOfProbesAround(piece, pose, lookup))) {
+      (void)lookup.Get(pose, FPieces[piece].Pose);
+    }
+  });
+
+  return places;
 }
 
 void TSheetFiller::Add(const TPiece& piece) {

@@ -87,6 +87,8 @@ class TSheetFiller {
   [[nodiscard]] TVPolyline2DList MaterialInFlow(int pose, TPoint2D position) const;
   void AddProbesAround(int piece, int pose, TPoseProbes& probes, TNoFitLookup& lookup);
   void MakeProbesAround(int piece, int pose, TPoseProbes& probes, TNoFitLookup& lookup);
+  /// For each pose, where `FindPlace` finds room; their probes must be there.
+  std::vector<std::optional<TPoint2D>> FindPlaces(const std::vector<int>& poses);
   std::optional<TPoint2D> FindPlace(int pose, TNoFitLookup& lookup);
   TPoint2D Settle(int pose, TPoint2D place, const TPoseProbes& probes, TNoFitLookup& lookup);
   /// How far a place must run along the sheet to leave a piece that it overlaps; 0 for a free place.
