@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <queue>
 #include <vector>
 
 #include "platform/engine/nofit/outline.h"
+#include "platform/engine/nofit/thinning_queue.h"
 
 namespace sheetnest {
 namespace {
@@ -124,7 +124,10 @@ class TEdgeGrid {
 class TThinner {
  public:
   TThinner(const TVPolyline2D& loop, int indexed_from)
-      : FBox(loop.GetBound()), FNegligible(kNegligibleShare * loop.AreaAbs()), FCount(static_cast<int>(loop.size())) {
+      : FBox(loop.GetBound()),
+        FNegligible(kNegligibleShare * loop.AreaAbs()),
+        FCount(static_cast<int>(loop.size())),
+        FSteps(FCount) {
     for (int i = 0; i < FCount; ++i) FCorners.push_back({loop[i], (i + FCount - 1) % FCount, (i + 1) % FCount});
     for (int i = 0; i < FCount; ++i) Propose(i);
     if (FCount > 3 && FCount >= indexed_from) {
@@ -134,60 +137,49 @@ class TThinner {
   }
 
   TVPolyline2D Run(int max_vertices) {
-    while (FCount > 3 && !FSteps.empty() && (FCount > max_vertices || FSteps.top().Area <= FNegligible)) {
-      const TStep step = FSteps.top();
-      FSteps.pop();
-      if (step.Version == FCorners[step.Corner].Version && IsClear(step)) Apply(step);
+    while (FCount > 3 && !FSteps.IsEmpty() && (FCount > max_vertices || FSteps.First().Area <= FNegligible)) {
+      const TThinningStep step = FSteps.TakeFirst();
+      if (IsClear(step)) Apply(step);
     }
     TVPolyline2D loop;
     for (const TCorner& corner : FCorners) {
-      if (corner.Version != kDropped) loop.push_back(corner.Point);
+      if (!corner.Dropped) loop.push_back(corner.Point);
     }
     return loop;
   }
 
  private:
-  static constexpr int kDropped = -1;
-
   struct TCorner {
     TPoint2D Point;
     int Prior = 0;
     int Next = 0;
-    int Version = 0;
-    /// Where the step of this version moves the next corner, if it does.
+    bool Dropped = false;
+    /// Where the corner's step in the queue moves the next corner, if it does.
     std::optional<TPoint2D> Apex;
-  };
-  /// Drops a corner, with the apex that its version names. Small, since the queue shuffles many of them.
-  struct TStep {
-    double Area = 0;
-    int Corner = 0;
-    int Version = 0;
-
-    bool operator<(const TStep& other) const { return Area != other.Area ? Area > other.Area : Corner > other.Corner; }
   };
 
   void Propose(int index) {
     TCorner& corner = FCorners[index];
-    ++corner.Version;
     corner.Apex.reset();
     const TPoint2D a = FCorners[corner.Prior].Point;
     const TPoint2D b = corner.Point;
     const TPoint2D c = FCorners[corner.Next].Point;
     const TPoint2D d = FCorners[FCorners[corner.Next].Next].Point;
     if (Turn(a, b, c) <= kFlatCorner * a.DistanceTo(c)) {
-      FSteps.push({std::abs(Turn(a, b, c)) / 2, index, corner.Version});
+      FSteps.Put({std::abs(Turn(a, b, c)) / 2, index});
       return;
     }
+    FSteps.Remove(index);
     const double convergence = (b - a).CrossMul(d - c);
     if (Turn(b, c, d) <= 0 || convergence <= 0) return;
     const TPoint2D apex = b + (b - a) * (Turn(b, c, d) / convergence);
     if (!FBox.Contains(apex, kFlatCorner)) return;
     corner.Apex = apex;
-    FSteps.push({Turn(b, apex, c) / 2, index, corner.Version});
+    FSteps.Put({Turn(b, apex, c) / 2, index});
   }
 
   /// Whether the rest of the loop stays out of the triangle that the step adds.
-  [[nodiscard]] bool IsClear(const TStep& step) const {
+  [[nodiscard]] bool IsClear(const TThinningStep& step) const {
     const TCorner& corner = FCorners[step.Corner];
     const int first = corner.Apex ? step.Corner : corner.Prior;
     const TPoint2D a = FCorners[first].Point;
@@ -220,9 +212,9 @@ class TThinner {
     return TRect2D::CreateNormalize(FCorners[edge].Point, FCorners[FCorners[edge].Next].Point);
   }
 
-  void Apply(const TStep& step) {
+  void Apply(const TThinningStep& step) {
     TCorner& corner = FCorners[step.Corner];
-    corner.Version = kDropped;
+    corner.Dropped = true;
     FCorners[corner.Prior].Next = corner.Next;
     FCorners[corner.Next].Prior = corner.Prior;
     if (corner.Apex) FCorners[corner.Next].Point = *corner.Apex;
@@ -241,7 +233,7 @@ class TThinner {
   double FNegligible;
   int FCount;
   std::vector<TCorner> FCorners;
-  std::priority_queue<TStep> FSteps;
+  TThinningQueue FSteps;
   std::optional<TEdgeGrid> FEdges;
 };
 
