@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <utility>
 
 #include "platform/engine/search/cover_grid.h"
 
@@ -145,7 +146,9 @@ TPiece TBodyCatalogue::AddObstacle(const TVHPolygon& polygon) {
     contours.push_back(TLABPolyline::FromPoints(loop));
   }
   const TRect2D box = polygon.GetBound();
-  const TBodyMember member{std::make_shared<TLABHPolygonList>(1, contours), PlacementMatrix(0, -box.Center())};
+  auto contour_list = std::make_shared<TLABHPolygonList>();
+  contour_list->push_back(std::move(contours));
+  const TBodyMember member{std::move(contour_list), PlacementMatrix(0, -box.Center())};
   TProblem& problem = FJob.Problem;
   problem.Poses.push_back({static_cast<int>(problem.Bodies.size()), 0, box.Translated(-box.Center())});
   problem.Bodies.push_back(
