@@ -1,7 +1,10 @@
 #include "job_output.h"
 
+#include <deque>
 #include <filesystem>
+#include <future>
 #include <regex>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -23,9 +26,41 @@ void RemoveSheetFiles(const std::string& folder) {
   for (const std::string& file : stale) DeleteFile(file);
 }
 
-void WriteSheet(TWyxNestResult& sheet, std::size_t index, const std::string& prefix) {
+/// Encoding a picture takes longer than drawing it, and needs nothing of the document: it runs beside the work on the
+/// sheets that follow. The files are written in the order in which they were added.
+class TPictureFiles {
+ public:
+  void Add(std::string file_name, TBitmap picture) {
+    if (std::ssize(FPending) >= kMostPending) WriteOldest();
+    FPending.push_back(
+        {std::move(file_name), std::async(std::launch::async, [picture = std::move(picture)] { return picture.ToPng(); })});
+  }
+
+  void WriteAll() {
+    while (!FPending.empty()) WriteOldest();
+  }
+
+ private:
+  /// Each holds a whole bitmap until it is written.
+  static constexpr std::ptrdiff_t kMostPending = 4;
+
+  struct TPending {
+    std::string FileName;
+    std::future<std::string> Png;
+  };
+
+  void WriteOldest() {
+    TPending oldest = std::move(FPending.front());
+    FPending.pop_front();
+    WriteFile(oldest.FileName, oldest.Png.get());
+  }
+
+  std::deque<TPending> FPending;
+};
+
+void WriteSheet(TWyxNestResult& sheet, std::size_t index, const std::string& prefix, TPictureFiles& pictures) {
   sheet.SaveDocPortion(nullptr, prefix + SheetFileName(index, ".dxf"), TJson::object());
-  WriteFile(prefix + SheetFileName(index, ".png"), SheetPng(sheet));
+  pictures.Add(prefix + SheetFileName(index, ".png"), SheetPicture(sheet));
   WriteFile(prefix + SheetFileName(index, ".emf"), SheetEmf(sheet));
 }
 
@@ -39,7 +74,9 @@ TJobSummary WriteJobFolder(const TCADNestDocument& document, const std::string& 
   DeleteFile(prefix + "summary.json");
   RemoveSheetFiles(folder);
   const std::vector<TWyxNestResult*> sheets = document.GetNestResults().Live<TWyxNestResult>();
-  for (std::size_t i = 0; i < sheets.size(); ++i) WriteSheet(*sheets[i], i, prefix);
+  TPictureFiles pictures;
+  for (std::size_t i = 0; i < sheets.size(); ++i) WriteSheet(*sheets[i], i, prefix, pictures);
+  pictures.WriteAll();
   WriteFile(prefix + "summary.json", summary.ToJson());
   return summary;
 }

@@ -31,7 +31,7 @@ TPictureSize SizeFor(const TRect2D& box) {
 
 }  // namespace
 
-std::string SheetPng(const TWyxNestResult& sheet) {
+TBitmap SheetPicture(const TWyxNestResult& sheet) {
   const TRect2D plate = sheet.GetPlateRect();
   const auto [width, height] = SizeFor(plate);
   TCADPreviewCanvas canvas(width, height);
@@ -42,7 +42,7 @@ std::string SheetPng(const TWyxNestResult& sheet) {
   }
   for (const TWyxNestedPart* part : sheet.GetNestedParts()) canvas.DrawFillPart(*part);
   canvas.PaintThumbnail(sheet);
-  return canvas.GetBitmap().ToPng();
+  return canvas.GetBitmap();
 }
 
 std::string SheetEmf(TWyxNestResult& sheet) {

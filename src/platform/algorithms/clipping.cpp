@@ -1,6 +1,7 @@
 #include "platform/algorithms/clipping.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include <clipper.hpp>
@@ -69,31 +70,53 @@ TRowKey LineKey(IntPoint p, IntPoint direction) {
   return {direction.X * p.Y - direction.Y * p.X, direction.X * p.X + direction.Y * p.Y};
 }
 
-/// Gives every edge of that direction the vertices that lie on it. Answers whether a vertex is now shared.
+/// Gives every edge of that direction the vertices that lie on its line between its ends. Answers whether it gave any.
 bool SplitEdgesAlong(IntPoint direction, Paths& paths) {
   const auto key = [direction](IntPoint p) { return LineKey(p, direction); };
+  const auto along = [&](const Path& path, std::size_t i) {
+    const TRowKey from = key(path[i]);
+    const TRowKey to = key(path[(i + 1) % path.size()]);
+    return from.first == to.first && from != to;
+  };
+  // Only vertices on a line that carries such an edge can split one.
+  std::vector<ClipperLib::cInt> lines;
+  for (const Path& path : paths) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (along(path, i)) lines.push_back(key(path[i]).first);
+    }
+  }
+  if (lines.empty()) return false;
+  std::ranges::sort(lines);
+  const auto on_a_line = [&](IntPoint p) { return std::ranges::binary_search(lines, key(p).first); };
   Path vertices;
-  for (const Path& path : paths) vertices.insert(vertices.end(), path.begin(), path.end());
+  for (const Path& path : paths) std::ranges::copy_if(path, std::back_inserter(vertices), on_a_line);
   std::ranges::sort(vertices, {}, key);
-  const auto repeats = std::ranges::unique(vertices);
-  bool shared = !repeats.empty();
-  vertices.erase(repeats.begin(), repeats.end());
+  vertices.erase(std::ranges::unique(vertices).begin(), vertices.end());
+  bool split_any = false;
   for (Path& path : paths) {
     Path split;
     for (std::size_t i = 0; i < path.size(); ++i) {
+      split.push_back(path[i]);
+      if (!along(path, i)) continue;
       const TRowKey from = key(path[i]);
       const TRowKey to = key(path[(i + 1) % path.size()]);
-      split.push_back(path[i]);
-      if (from.first != to.first || from == to) continue;
       Path between(std::ranges::upper_bound(vertices, std::min(from, to), {}, key),
                    std::ranges::lower_bound(vertices, std::max(from, to), {}, key));
       if (to < from) std::ranges::reverse(between);
       split.insert(split.end(), between.begin(), between.end());
     }
-    shared |= split.size() > path.size();
+    split_any |= split.size() > path.size();
     path = std::move(split);
   }
-  return shared;
+  return split_any;
+}
+
+/// Whether some vertex is in the paths twice.
+bool HasSharedVertex(const Paths& paths) {
+  Path vertices;
+  for (const Path& path : paths) vertices.insert(vertices.end(), path.begin(), path.end());
+  std::ranges::sort(vertices, {}, RowKey);
+  return std::ranges::adjacent_find(vertices) != vertices.end();
 }
 
 /// The edges by their starts, without those that are also run the other way.
@@ -132,7 +155,9 @@ Path TakeLoop(TEdges& edges) {
 // Clipper can leave a seam where two parts of its result abut.
 Paths WithoutSeams(const Paths& solution) {
   Paths split = solution;
-  bool touching = false;
+  // Splitting only adds vertices that are there already, so a vertex is shared at the end if it was at the start or
+  // if anything was split.
+  bool touching = HasSharedVertex(split);
   for (const IntPoint direction : kGridDirections) touching |= SplitEdgesAlong(direction, split);
   if (!touching) return solution;
   Paths loops;

@@ -53,6 +53,47 @@ TEST(Outline, KeepsTheLargestHolesWhenThereAreMany) {
   EXPECT_EQ(*std::ranges::max_element(holes), 41 * 41);
 }
 
+/// Teeth with jagged sides and narrow slots between them, so that what one side may add often runs into the next.
+TVPolyline2D Comb(TRandomOutlines& random, int teeth) {
+  constexpr int kSidePoints = 8;
+  TVPolyline2D loop{{0, 0}, {10.0 * teeth, 0}};
+  for (int tooth = teeth - 1; tooth >= 0; --tooth) {
+    const double height = random.Between(20, 60);
+    for (int step = 0; step < kSidePoints; ++step) {
+      loop.push_back({10.0 * tooth + 9.5 + random.Between(-0.4, 0.4), 5 + height * step / kSidePoints});
+    }
+    for (int step = kSidePoints; step > 0; --step) {
+      loop.push_back({10.0 * tooth + 0.5 + random.Between(-0.4, 0.4), 5 + height * step / kSidePoints});
+    }
+  }
+  return loop;
+}
+
+TEST(Outline, ThinsALoopTheSameWhetherItsEdgesAreIndexedOrWalked) {
+  for (const unsigned seed : {1U, 2U, 3U, 4U, 5U, 6U}) {
+    TRandomOutlines random(seed);
+    std::vector<TVPolyline2D> loops{Comb(random, static_cast<int>(random.Between(20, 120)))};
+    for (const double core : {0.05, 0.4, 0.95, 0.999}) {
+      TVPolyline2D star = random.Star({}, random.Between(1, 500), static_cast<int>(random.Between(70, 900)), core);
+      star.pop_back();
+      loops.push_back(std::move(star));
+    }
+    for (std::size_t i = 0, count = loops.size(); i < count; ++i) {
+      loops.push_back(loops[i]);
+      loops.back().Reverse();
+    }
+    for (const TVPolyline2D& loop : loops) {
+      const int size = static_cast<int>(loop.size());
+      for (const int vertices : {4, 16, size / 3, size}) {
+        const TVPolyline2D walked = ThinOutwards(loop, vertices, std::numeric_limits<int>::max());
+        ASSERT_EQ(ThinOutwards(loop, vertices, 0), walked) << "seed " << seed << ", " << size << " points to "
+                                                           << vertices << ", clockwise " << loop.IsClockwise();
+        EXPECT_TRUE(vertices == size || walked.size() < loop.size());
+      }
+    }
+  }
+}
+
 // Whole-number shapes at whole-number offsets touch along edges and at corners all the time.
 TEST(NoFitPolygon, AgreesWithGeosOnOverlapAndLeadsOutOfIt) {
   TRandom random(3);

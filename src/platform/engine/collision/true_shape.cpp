@@ -95,7 +95,11 @@ TTrueShape::TTrueShape(const TVHPolygonList& polygons) {
 
 TTrueShape::TLoop TTrueShape::MakeLoop(TVPolyline2D points) {
   points.Close();
-  TLoop loop{.Box = points.GetBound(), .Stretches = {{0, points.LineCount()}}};
+  TLoop loop{.Box = points.GetBound()};
+  // Halving down to single edges makes one stretch fewer than twice the edges; growing the list would leave up to as
+  // many again unused, on every loop of every body.
+  loop.Stretches.reserve(std::max(2 * points.LineCount() - 1, 1));
+  loop.Stretches.push_back({0, points.LineCount()});
   for (std::size_t i = 0; i < loop.Stretches.size(); ++i) {
     const int first = loop.Stretches[i].First;
     const int last = loop.Stretches[i].Last;

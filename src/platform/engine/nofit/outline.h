@@ -13,6 +13,9 @@ struct TBodyMember {
   TMatrix2D Placement;
 };
 
+/// Below this many points a walk around a loop is quicker than a grid of its edges.
+constexpr int kIndexedThinning = 64;
+
 struct TOutlineDetail {
   int MaxVertices = 0;     ///< For each loop.
   double MinHoleArea = 0;  ///< Smaller holes are filled.
@@ -24,7 +27,10 @@ struct TOutlineDetail {
                                             const TOutlineDetail& detail);
 
 /// Drops points of a simple loop by adding to what lies on its left, the smallest additions first: all that are
-/// negligible, and then as many as `max_vertices` calls for. Neither loop repeats its first point.
-[[nodiscard]] TVPolyline2D ThinOutwards(const TVPolyline2D& loop, int max_vertices);
+/// negligible, and then as many as `max_vertices` calls for. Neither loop repeats its first point. From `indexed_from`
+/// points on, each step looks only at the edges near it, through a grid, in place of walking around the loop; the
+/// result is the same either way.
+[[nodiscard]] TVPolyline2D ThinOutwards(const TVPolyline2D& loop, int max_vertices,
+                                        int indexed_from = kIndexedThinning);
 
 }  // namespace sheetnest

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <utility>
+
+#include "platform/engine/search/cover_grid.h"
 
 namespace sheetnest {
 namespace {
@@ -95,6 +98,7 @@ int TBodyCatalogue::AddBody(TJobUnit unit) {
     body.Gap = std::max(body.Gap, GapOf(*member.Part));
     body.Area += AreaOf(*ContoursOf(*member.Part));
   }
+  body.Material = SampleMaterial(body.Members);
   FJob.Units.push_back(std::move(unit));
   FJob.Problem.Bodies.push_back(std::move(body));
   return static_cast<int>(FJob.Units.size()) - 1;
@@ -142,10 +146,13 @@ TPiece TBodyCatalogue::AddObstacle(const TVHPolygon& polygon) {
     contours.push_back(TLABPolyline::FromPoints(loop));
   }
   const TRect2D box = polygon.GetBound();
-  const TBodyMember member{std::make_shared<TLABHPolygonList>(1, contours), PlacementMatrix(0, -box.Center())};
+  auto contour_list = std::make_shared<TLABHPolygonList>();
+  contour_list->push_back(std::move(contours));
+  const TBodyMember member{std::move(contour_list), PlacementMatrix(0, -box.Center())};
   TProblem& problem = FJob.Problem;
   problem.Poses.push_back({static_cast<int>(problem.Bodies.size()), 0, box.Translated(-box.Center())});
-  problem.Bodies.push_back({.Members = {member}, .IsObstacle = true, .Area = polygon.Area()});
+  problem.Bodies.push_back(
+      {.Members = {member}, .IsObstacle = true, .Area = polygon.Area(), .Material = SampleMaterial({member})});
   FJob.Units.emplace_back();
   return {TPiece::kFixed, static_cast<int>(problem.Poses.size()) - 1, box.Center()};
 }

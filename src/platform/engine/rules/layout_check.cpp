@@ -1,10 +1,14 @@
 #include "platform/engine/rules/layout_check.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <optional>
+#include <unordered_set>
 
 #include "containers/rtree.h"
 #include "platform/engine/rules/result_maker.h"
+#include "platform/engine/search/worker_pool.h"
 
 namespace sheetnest {
 namespace {
@@ -14,13 +18,42 @@ constexpr int kWasThere = -1;
 }  // namespace
 
 bool TLayoutCheck::IsSound(const TLayout& layout) {
-  const auto is_sound = [this](const TSheet& sheet) {
+  if (!CountsAddUp(layout)) return false;
+  std::vector<const TSheet*> unknown;
+  for (const TSheet& sheet : layout.Sheets) {
     const auto is_same = [&](const TSheet& known) { return known.HasLayoutOf(sheet); };
-    return std::ranges::any_of(FSoundSheets, is_same) || IsSheetSound(sheet);
-  };
-  if (!CountsAddUp(layout) || !std::ranges::all_of(layout.Sheets, is_sound)) return false;
+    if (std::ranges::none_of(FSoundSheets, is_same)) unknown.push_back(&sheet);
+  }
+  MakeShapes(unknown);
+  std::atomic<bool> sound{true};
+  TWorkerPool pool(std::min(FThreads, static_cast<int>(unknown.size())));
+  pool.Run(static_cast<int>(unknown.size()), [&](int sheet, int) {
+    if (sound && !IsSheetSound(*unknown[sheet])) sound = false;
+  });
+  if (!sound) return false;
   FSoundSheets = layout.Sheets;
   return true;
+}
+
+void TLayoutCheck::MakeShapes(const std::vector<const TSheet*>& sheets) {
+  std::vector<INestPart*> parts;
+  std::unordered_set<const INestPart*> queued;
+  const auto need = [&](INestPart& part) {
+    if (!FShapes.contains(&part) && queued.insert(&part).second) parts.push_back(&part);
+  };
+  for (const TSheet* sheet : sheets) {
+    for (const TNestedPartParam& old : FJob.Spaces[sheet->Stock].Placed) need(*old.Part);
+    for (const TPiece& piece : sheet->Pieces) {
+      for (const TNestGroupMember& member : MembersOf(FJob, piece)) need(*member.Part);
+    }
+  }
+  // A part may fetch its contours from anything, so only the shapes are made on the threads.
+  std::vector<TLABHPolygonList> contours;
+  for (INestPart* part : parts) contours.push_back(SolidContours(*part));
+  std::vector<std::optional<TTrueShape>> shapes(parts.size());
+  TWorkerPool pool(std::min(FThreads, static_cast<int>(parts.size())));
+  pool.Run(static_cast<int>(parts.size()), [&](int part, int) { shapes[part].emplace(contours[part]); });
+  for (std::size_t i = 0; i < parts.size(); ++i) FShapes.try_emplace(parts[i], std::move(*shapes[i]));
 }
 
 bool TLayoutCheck::CountsAddUp(const TLayout& layout) const {
@@ -40,10 +73,9 @@ bool TLayoutCheck::CountsAddUp(const TLayout& layout) const {
          std::ranges::all_of(layout.Left, [](int left) { return left >= 0; });
 }
 
-TLayoutCheck::TPlacedShape TLayoutCheck::Place(INestPart& part, double rotation, TPoint2D translation, int piece) {
-  auto shape = FShapes.find(&part);
-  if (shape == FShapes.end()) shape = FShapes.try_emplace(&part, SolidContours(part)).first;
-  return {&shape->second, PlacementMatrix(rotation, translation), GapOf(part), piece};
+TLayoutCheck::TPlacedShape TLayoutCheck::Place(const INestPart& part, double rotation, TPoint2D translation,
+                                               int piece) const {
+  return {&FShapes.at(&part), PlacementMatrix(rotation, translation), GapOf(part), piece};
 }
 
 bool TLayoutCheck::KeepApart(const TSheet& sheet, const TPlacedShape& a, const TPlacedShape& b) const {
@@ -53,7 +85,7 @@ bool TLayoutCheck::KeepApart(const TSheet& sheet, const TPlacedShape& a, const T
   return !TTrueShape::Collide(*a.Shape, a.Placement, *b.Shape, b.Placement, together ? 0 : std::max(a.Gap, b.Gap));
 }
 
-bool TLayoutCheck::IsSheetSound(const TSheet& sheet) {
+bool TLayoutCheck::IsSheetSound(const TSheet& sheet) const {
   const TJobSpace& space = FJob.Spaces[sheet.Stock];
   std::vector<TPlacedShape> shapes;
   for (const TNestedPartParam& old : space.Placed) {

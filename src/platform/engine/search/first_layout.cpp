@@ -1,12 +1,8 @@
 #include "platform/engine/search/first_layout.h"
 
 #include <algorithm>
-#include <atomic>
 #include <numeric>
 #include <unordered_set>
-
-#include "platform/base/scope_guard.h"
-#include "platform/engine/search/thread_team.h"
 
 namespace sheetnest {
 namespace {
@@ -17,8 +13,6 @@ constexpr std::size_t kMostPoses = 8;
 constexpr int kPatience = 30;
 constexpr double kClearlySmaller = 0.85;
 constexpr std::size_t kBatchPerThread = 2;
-/// With more items than this, too few of the pairs ever meet for their polygons to be made ahead.
-constexpr std::size_t kMostItemsAhead = 150;
 
 std::vector<int> PosesToTry(const TProblem& problem, const TItem& item, const TStock& stock) {
   std::vector<int> fitting = item.Poses;
@@ -175,20 +169,6 @@ class TLayoutBuilder {
   std::vector<int> FOrder;
 };
 
-/// The poses that a first layout will bring together, in about the order in which it does.
-std::vector<int> PosesAhead(const TProblem& problem) {
-  std::vector<TItem> items;
-  std::ranges::copy_if(problem.Items, std::back_inserter(items), [](const TItem& item) { return item.Count == 1; });
-  if (items.size() > kMostItemsAhead || problem.Stocks.empty()) return {};
-  const std::vector<double> bulks = Bulks(problem);
-  std::ranges::stable_sort(items, std::greater<>(), [&](const TItem& item) { return bulks[item.Demand]; });
-  std::vector<int> poses;
-  for (const TItem& item : items) {
-    std::ranges::copy(PosesToTry(problem, item, problem.Stocks.front()), std::back_inserter(poses));
-  }
-  return poses;
-}
-
 TLayout Complete(TNoFitLookup& lookup, TLayout layout, bool by_priority, const std::function<bool()>& stopped,
                  TLookupTeam* team, const TLaidCount& laid) {
   TLayoutBuilder builder(lookup, by_priority, stopped, team, laid);
@@ -243,15 +223,6 @@ TLayout MakeFirstLayout(TNoFitStore& store, int threads, const std::function<boo
       },
       stopped);
   TLookupTeam team(store, pool);
-  const std::vector<int> poses = PosesAhead(store.Problem());
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> done{false};
-  const TThreadTeam ahead(poses.empty() ? 0 : threads - 1, [&](int) {
-    for (std::size_t i = next++; i < poses.size(); i = next++) {
-      for (std::size_t j = 0; j <= i && !done; ++j) (void)store.Get(poses[i], poses[j]);
-    }
-  });
-  const TScopeExit dismiss([&] { done = true; });
   return LayEverything(store, team, stopped, progress);
 }
 

@@ -14,6 +14,8 @@ struct TBody {
   double Gap = 0;           ///< Two bodies keep the larger of their gaps.
   bool IsObstacle = false;  ///< What is missing from a plate; the margin is in it, so no gap is kept from it.
   double Area = 0;
+  /// The members' true contours as chords, as `SampleMaterial` gives them; without them nothing is proved of the body.
+  TVPolyline2DList Material;
 };
 
 /// A body at an angle.

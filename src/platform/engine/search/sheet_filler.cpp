@@ -18,6 +18,10 @@ constexpr double kFarShare = 0.3;
 constexpr int kSettleRounds = 6;
 /// On a sheet of very many different items, a new one is tried only among this many of the latest.
 constexpr std::size_t kItemsInReach = 150;
+/// The cells of the grid that proves overlaps, across the longer side of the sheet.
+constexpr double kCellsAcross = 600;
+/// Rows of that grid worked out by one task.
+constexpr int kRowsInStrip = 24;
 
 /// Takes the noise of the no-fit polygons off a coordinate that is a round number, so that it does not add up.
 double Snap(double value) {
@@ -40,6 +44,8 @@ void TLookupTeam::Run(int tasks, const std::function<void(int task, TNoFitLookup
 TSheetFiller::TSheetFiller(TNoFitLookup& lookup, const TStock& stock, double expected_length, TLookupTeam* team)
     : FLookup(lookup), FTeam(team), FProblem(lookup.Problem()), FStock(stock) {
   FIndex.Reset(stock.Fixed.empty() ? stock.Shortened(expected_length) : stock.Box, FProblem.WidestGap());
+  const TRect2D room = stock.ToFlow(stock.Box);
+  FCover = TCoverGrid(room, std::max(room.Width(), room.Height()) / kCellsAcross);
   for (const TPiece& piece : stock.Fixed) Add(piece);
 }
 
@@ -56,28 +62,17 @@ std::vector<std::optional<TPiece>> TSheetFiller::Try(const std::vector<TTrial>& 
   };
   std::vector<TTask> tasks;
   // The probes of every pose are there before the threads share the table of them.
-  std::vector<std::pair<int, int>> pairs;
   for (std::size_t trial = 0; trial < trials.size(); ++trial) {
     for (const int pose : trials[trial].Poses) {
       const auto [entry, is_new] = FProbes.try_emplace(pose);
       if (is_new) StartProbes(pose, entry->second);
-      ProbesOf(pose, FLookup);
-      for (const int piece : std::exchange(entry->second.Pending, {})) pairs.emplace_back(pose, FPieces[piece].Pose);
+      FCores.try_emplace(pose);
       tasks.push_back({trial, pose});
     }
   }
-  // Nearly every polygon that a new probe waits for is soon needed, and they are the bulk of the work.
-  if (FTeam) {
-    FTeam->Run(static_cast<int>(pairs.size()),
-               [&](int task, TNoFitLookup& lookup) { (void)lookup.Get(pairs[task].first, pairs[task].second); });
-  }
-  std::vector<std::optional<TPoint2D>> places(tasks.size());
-  const auto find = [&](int task, TNoFitLookup& lookup) { places[task] = FindPlace(tasks[task].Pose, lookup); };
-  if (FTeam) {
-    FTeam->Run(static_cast<int>(tasks.size()), find);
-  } else {
-    for (int task = 0; task < std::ssize(tasks); ++task) find(task, FLookup);
-  }
+  std::vector<int> poses;
+  for (const TTask& task : tasks) poses.push_back(task.Pose);
+  const std::vector<std::optional<TPoint2D>> places = FindPlaces(poses);
 
   std::vector<std::optional<TPiece>> best(trials.size());
   std::vector<TPoint2D> best_rank(trials.size());
@@ -97,12 +92,97 @@ std::vector<std::optional<TPiece>> TSheetFiller::Try(const std::vector<TTrial>& 
   return best;
 }
 
+std::vector<std::optional<TPoint2D>> TSheetFiller::FindPlaces(const std::vector<int>& poses) {
+  const auto run = [this](int count, const std::function<void(int task, TNoFitLookup& lookup)>& work) {
+    if (FTeam) {
+      FTeam->Run(count, work);
+    } else {
+      for (int task = 0; task < count; ++task) work(task, FLookup);
+    }
+  };
+  run(static_cast<int>(poses.size()), [&](int task, TNoFitLookup& lookup) {
+    const int pose = poses[task];
+    ProbesOf(pose, lookup);
+    std::optional<TLatticeRuns>& core = FCores.at(pose);
+    if (!core) core = FCover.CoreOf(MaterialInFlow(pose, {}));
+  });
+  // Where each pose may lie, in strips of rows that the threads share out.
+  std::vector<std::pair<int, int>> strips;
+  for (int task = 0; task < std::ssize(poses); ++task) {
+    TPoseProbes& probes = FProbes.at(poses[task]);
+    // Pieces laid since the last time only change the rows near them.
+    std::pair<int, int> rows{0, -1};
+    if (!probes.HasCandidates) {
+      probes.Candidates = FCover.StartCandidates(probes.Range);
+      probes.HasCandidates = true;
+      probes.CandidatesSeen = FPieces.size();
+      rows = {0, probes.Candidates.RowCount() - 1};
+    }
+    for (; probes.CandidatesSeen < FPieces.size(); ++probes.CandidatesSeen) {
+      const std::pair<int, int> changed =
+          TCoverGrid::RowsAffectedBy(*FCores.at(poses[task]), FMarkedRows[probes.CandidatesSeen], probes.Candidates);
+      if (changed.first <= changed.second) {
+        rows = rows.first <= rows.second
+                   ? std::pair(std::min(rows.first, changed.first), std::max(rows.second, changed.second))
+                   : changed;
+      }
+    }
+    for (int row = rows.first; row <= rows.second; row += kRowsInStrip) strips.emplace_back(task, row);
+  }
+  run(static_cast<int>(strips.size()), [&](int strip, TNoFitLookup&) {
+    const int pose = poses[strips[strip].first];
+    FCover.FillRows(*FCores.at(pose), strips[strip].second, kRowsInStrip, FProbes.at(pose).Candidates);
+  });
+  for (const int pose : poses) FProbes.at(pose).Candidates.Finish();
+  // Nearly every polygon that a new probe waits for is soon needed, and they are the bulk of the work; but a probe
+  // that could stop nowhere waits for none.
+  std::vector<std::pair<int, int>> pending;
+  for (const int pose : poses) {
+    for (const int piece : std::exchange(FProbes.at(pose).Pending, {})) pending.emplace_back(pose, piece);
+  }
+  // With the polygons in the same round, the poses begin while the last of them are made; a pose that needs one
+  // that is being made waits for it.
+  const int ahead = FTeam ? static_cast<int>(pending.size()) : 0;
+  std::vector<std::optional<TPoint2D>> places(poses.size());
+  run(ahead + static_cast<int>(poses.size()), [&](int task, TNoFitLookup& lookup) {
+    if (task >= ahead) {
+      places[task - ahead] = FindPlace(poses[task - ahead], lookup);
+      return;
+    }
+    const auto [pose, piece] = pending[task];
+    if (FProbes.at(pose).Candidates.AnyWithin(ReachOfProbesAround(piece, pose, lookup))) {
+      (void)lookup.Get(pose, FPieces[piece].Pose);
+    }
+  });
+
+  return places;
+}
+
 void TSheetFiller::Add(const TPiece& piece) {
   if (piece.Item != TPiece::kFixed && (FPieces.empty() || FPieces.back().Item != piece.Item)) {
     FItemStarts.push_back(FPieces.size());
   }
   FPieces.push_back(piece);
   FIndex.Add(FProblem.BoxOf(piece));
+  FMarkedRows.push_back(FCover.Cover(MaterialInFlow(piece.Pose, piece.Position)));
+}
+
+TVPolyline2DList TSheetFiller::MaterialInFlow(int pose, TPoint2D position) const {
+  const TMatrix2D placement = TMatrix2D().Rotate(FProblem.Poses[pose].Angle).Translate(position);
+  TVPolyline2DList loops = FProblem.Bodies[FProblem.Poses[pose].Body].Material;
+  for (TVPolyline2D& loop : loops) {
+    for (TPoint2D& point : loop) {
+      point = placement.Apply(point);
+      point = {point.DotMul(FStock.Along), point.DotMul(FStock.Across)};
+    }
+  }
+  return loops;
+}
+
+TRect2D TSheetFiller::ReachOfProbesAround(int piece, int pose, TNoFitLookup& lookup) const {
+  return FStock.ToFlow(lookup.OverlapBound(pose, FPieces[piece].Pose))
+      .Translated({FPieces[piece].Position.DotMul(FStock.Along), FPieces[piece].Position.DotMul(FStock.Across)})
+      .InflatedRect(kToContact + FCover.Cell());
 }
 
 TSheetFiller::TPoseProbes& TSheetFiller::ProbesOf(int pose, TNoFitLookup& lookup) {
@@ -167,12 +247,30 @@ void TSheetFiller::MakeProbesAround(int index, int pose, TPoseProbes& probes, TN
 
 std::optional<TPoint2D> TSheetFiller::FindPlace(int pose, TNoFitLookup& lookup) {
   TPoseProbes& probes = ProbesOf(pose, lookup);
+  if (probes.Candidates.IsEmpty()) return std::nullopt;
   std::vector<TProbe> free;
   while (!probes.Queue.empty() && free.size() < kPlacesTried) {
     TProbe probe = probes.Queue.top();
     probes.Queue.pop();
     if (probe.Piece != TProbe::kNoPiece) {
+      // Probes that could stop nowhere need no polygon, and until the search comes to where they might, none is made.
+      // Every place before that overlaps, so the probes would only run on to there.
+      const std::optional<double> first = probes.Candidates.FirstWithin(ReachOfProbesAround(probe.Piece, pose, lookup));
+      if (!first) continue;
+      if (*first > probe.Place.X) {
+        probe.Place.X = *first;
+        probes.Queue.push(probe);
+        continue;
+      }
       MakeProbesAround(probe.Piece, pose, probes, lookup);
+      continue;
+    }
+    // What lies before the next place that may be free overlaps for certain; the probe goes on from there in turn.
+    const std::optional<double> next = probes.Candidates.NextAlong(probe.Place, probe.End + kCoincidence);
+    if (!next) continue;
+    if (*next > probe.Place.X) {
+      probe.Place.X = *next;
+      probes.Queue.push(probe);
       continue;
     }
     const double blockage = Blockage(pose, probe.Place, lookup);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/engine/search/box_index.h"
+#include "platform/engine/search/cover_grid.h"
 #include "platform/engine/search/no_fit_store.h"
 
 namespace sheetnest {
@@ -71,13 +72,23 @@ class TSheetFiller {
     std::priority_queue<TProbe> Queue;
     std::size_t PiecesSeen = 0;
     std::vector<int> Pending;  ///< The pieces of probes added since the last call to `Try`.
+    /// Where the pose may lie, as the sheet was at the last call to `Try`: no probe stops elsewhere.
+    TCoverGrid::TCandidates Candidates;
+    std::size_t CandidatesSeen = 0;  ///< The pieces that they allow for.
+    bool HasCandidates = false;
   };
 
   // Each pose has probes of its own, which one thread may work on while others work on other poses.
   TPoseProbes& ProbesOf(int pose, TNoFitLookup& lookup);
   void StartProbes(int pose, TPoseProbes& probes) const;
+  /// Where the probes that rest on a piece run, in flow coordinates.
+  [[nodiscard]] TRect2D ReachOfProbesAround(int piece, int pose, TNoFitLookup& lookup) const;
+  /// The body's material at the pose and place, in flow coordinates.
+  [[nodiscard]] TVPolyline2DList MaterialInFlow(int pose, TPoint2D position) const;
   void AddProbesAround(int piece, int pose, TPoseProbes& probes, TNoFitLookup& lookup);
   void MakeProbesAround(int piece, int pose, TPoseProbes& probes, TNoFitLookup& lookup);
+  /// For each pose, where `FindPlace` finds room; their probes must be there.
+  std::vector<std::optional<TPoint2D>> FindPlaces(const std::vector<int>& poses);
   std::optional<TPoint2D> FindPlace(int pose, TNoFitLookup& lookup);
   TPoint2D Settle(int pose, TPoint2D place, const TPoseProbes& probes, TNoFitLookup& lookup);
   /// How far a place must run along the sheet to leave a piece that it overlaps; 0 for a free place.
@@ -92,7 +103,12 @@ class TSheetFiller {
   const TStock& FStock;
   std::vector<TPiece> FPieces;
   TBoxIndex FIndex;
+  TCoverGrid FCover;
   std::unordered_map<int, TPoseProbes> FProbes;
+  /// For each pose tried on the sheet, the points deep within it that `FCover` tests.
+  std::unordered_map<int, std::optional<TLatticeRuns>> FCores;
+  /// The rows of the grid that each piece marked.
+  std::vector<std::pair<int, int>> FMarkedRows;
   /// The pieces at which the item changed.
   std::vector<std::size_t> FItemStarts;
 };

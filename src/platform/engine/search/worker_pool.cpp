@@ -7,11 +7,9 @@ TWorkerPool::TWorkerPool(int workers) {
 }
 
 TWorkerPool::~TWorkerPool() {
-  {
-    const std::scoped_lock lock(FLock);
-    FClosing = true;
-  }
-  FWake.notify_all();
+  FClosing = true;
+  ++FRound;
+  FRound.notify_all();
   for (std::thread& thread : FThreads) thread.join();
 }
 
@@ -29,45 +27,38 @@ void TWorkerPool::Run(int tasks, const std::function<void(int task, int worker)>
     if (failure) std::rethrow_exception(failure);
     return;
   }
-  {
-    const std::scoped_lock lock(FLock);
-    FWork = &work;
-    FTasks = tasks;
-    FNext = 0;
-    FBusy = static_cast<int>(FThreads.size());
-    FFailure = nullptr;
-    ++FRound;
-  }
-  FWake.notify_all();
+  FWork = &work;
+  FTasks = tasks;
+  FNext = 0;
+  FFailure = nullptr;
+  FBusy = static_cast<int>(FThreads.size());
+  // The threads wait on the round itself, so one call wakes them all and none of them has a lock to take.
+  ++FRound;
+  FRound.notify_all();
   Drain(0);
-  std::unique_lock lock(FLock);
-  FDone.wait(lock, [this] { return FBusy == 0; });
+  for (int busy = FBusy; busy != 0; busy = FBusy) FBusy.wait(busy);
   FWork = nullptr;
   if (FFailure) std::rethrow_exception(std::exchange(FFailure, nullptr));
 }
 
 void TWorkerPool::Serve(int worker) {
-  std::uint64_t seen = 0;
+  std::uint32_t seen = 0;
   for (;;) {
-    {
-      std::unique_lock lock(FLock);
-      FWake.wait(lock, [&] { return FClosing || FRound != seen; });
-      if (FClosing) return;
-      seen = FRound;
-    }
+    FRound.wait(seen);
+    seen = FRound;
+    if (FClosing) return;
     Drain(worker);
-    const std::scoped_lock lock(FLock);
-    if (--FBusy == 0) FDone.notify_one();
+    if (--FBusy == 0) FBusy.notify_one();
   }
 }
 
 void TWorkerPool::Drain(int worker) {
-  // Every worker that takes part has read the round under the lock, so the task and its count are settled.
+  // Every worker that takes part has seen the round, so the task and its count are settled.
   for (int task = FNext++; task < FTasks; task = FNext++) {
     try {
       (*FWork)(task, worker);
     } catch (...) {
-      const std::scoped_lock lock(FLock);
+      const std::scoped_lock lock(FFailureLock);
       if (!FFailure) FFailure = std::current_exception();
     }
   }

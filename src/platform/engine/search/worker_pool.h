@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -31,13 +30,13 @@ class TWorkerPool {
   void Serve(int worker);
   void Drain(int worker);
 
-  std::mutex FLock;
-  std::condition_variable FWake;
-  std::condition_variable FDone;
-  std::uint64_t FRound = 0;  ///< Guarded by `FLock`, as are the three after it.
-  int FBusy = 0;
-  bool FClosing = false;
-  std::exception_ptr FFailure;
+  /// Counts the rounds; the threads wait for it to change. What a round needs is set before it does.
+  std::atomic<std::uint32_t> FRound{0};
+  /// The threads that have yet to finish the round; the caller waits for it to fall to 0.
+  std::atomic<int> FBusy{0};
+  std::atomic<bool> FClosing{false};
+  std::mutex FFailureLock;
+  std::exception_ptr FFailure;  ///< Guarded by `FFailureLock` while a round runs.
   const std::function<void(int, int)>* FWork = nullptr;
   int FTasks = 0;
   std::atomic<int> FNext{0};
