@@ -5,8 +5,10 @@
 #include "platform/engine/nofit/convolution.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "platform/engine/random.h"
@@ -32,18 +34,24 @@ struct TCorner {
 struct TShape {
   std::vector<TCorner> Corners;
   std::vector<int> LoopStarts;
+  /// Each corner's `Out` again, packed close for the walks over every edge.
+  std::vector<TPoint2D> Outs;
 };
 
-/// The loops times `sign`, shrunk by half the slack and shaken.
-TShape MakeShape(const TVPolyline2DList& loops, double sign, TRandom& random) {
-  TShape shape;
+/// The loops times `sign`, shrunk by half the slack and shaken, into `shape`, which may hold room from before.
+void MakeShape(const TVPolyline2DList& loops, double sign, TRandom& random, TShape& shape) {
+  shape.Corners.clear();
+  shape.LoopStarts.clear();
+  shape.Outs.clear();
   for (const TVPolyline2D& loop : loops) {
     const int first = static_cast<int>(shape.Corners.size());
     const int count = static_cast<int>(loop.size());
     shape.LoopStarts.push_back(first);
+    // Each side's direction is the one that the next corner comes in by.
+    TPoint2D out = count > 0 ? (loop[0] - loop[count - 1]).Normal() : TPoint2D{};
     for (int i = 0; i < count; ++i) {
-      const TPoint2D in = (loop[i] - loop[(i + count - 1) % count]).Normal();
-      const TPoint2D out = (loop[(i + 1) % count] - loop[i]).Normal();
+      const TPoint2D in = out;
+      out = (loop[(i + 1) % count] - loop[i]).Normal();
       const TPoint2D mitre = (in + out).TurnedLeft() / std::max(1 + in.DotMul(out), kSharpestMitre);
       const TPoint2D shake{random.Between(-kShake, kShake), random.Between(-kShake, kShake)};
       shape.Corners.push_back(
@@ -52,8 +60,8 @@ TShape MakeShape(const TVPolyline2DList& loops, double sign, TRandom& random) {
   }
   for (TCorner& corner : shape.Corners) {
     corner.Out = shape.Corners[corner.Next].In = shape.Corners[corner.Next].Point - corner.Point;
+    shape.Outs.push_back(corner.Out);
   }
-  return shape;
 }
 
 bool Encloses(const TShape& shape, TPoint2D p) {
@@ -75,12 +83,14 @@ bool Overlap(const TShape& a, const TShape& b, TPoint2D offset) {
   if (holds_a_loop(a, b) || holds_a_loop(b, a)) return true;
   for (const TCorner& q : b.Corners) {
     const TPoint2D start = offset - q.Point;
+    // Which edges cross is hard to foresee, so every pair is judged in full and without a branch.
+    bool crosses = false;
     for (const TCorner& p : a.Corners) {
       const double from = q.Out.CrossMul(p.Point - start);
-      if (from * (from + q.Out.CrossMul(p.Out)) >= 0) continue;
       const double side = p.Out.CrossMul(start - p.Point);
-      if (side * (side - p.Out.CrossMul(q.Out)) < 0) return true;
+      crosses |= !(from * (from + q.Out.CrossMul(p.Out)) >= 0) & (side * (side - p.Out.CrossMul(q.Out)) < 0);
     }
+    if (crosses) return true;
   }
   return false;
 }
@@ -97,13 +107,20 @@ struct TSweptTrack {
 /// Adds the tracks of the corners of one shape along the edges of the other. A node is the sum of the two corners'
 /// numbers, each times its shape's stride.
 void AddTracks(const TShape& edges, std::int64_t edge_stride, const TShape& corners, std::int64_t corner_stride,
-               std::vector<TSweptTrack>& tracks) {
+               std::vector<TSweptTrack>& tracks, std::vector<int>& chosen) {
+  chosen.resize(edges.Corners.size());
   for (int j = 0; j < std::ssize(corners.Corners); ++j) {
     const TCorner& corner = corners.Corners[j];
     if (corner.In.CrossMul(corner.Out) <= 0) continue;
-    for (int i = 0; i < std::ssize(edges.Corners); ++i) {
+    // Which edges turn between the corner's two is hard to foresee, so they are listed without a branch first.
+    int count = 0;
+    for (int i = 0; i < std::ssize(edges.Outs); ++i) {
+      const TPoint2D out = edges.Outs[i];
+      chosen[count] = i;
+      count += static_cast<int>(!(corner.In.CrossMul(out) <= 0) & !(out.CrossMul(corner.Out) <= 0));
+    }
+    for (const int i : std::span(chosen).first(count)) {
       const TCorner& edge = edges.Corners[i];
-      if (corner.In.CrossMul(edge.Out) <= 0 || edge.Out.CrossMul(corner.Out) <= 0) continue;
       const TPoint2D start = edge.Point + corner.Point;
       const TPoint2D end = edges.Corners[edge.Next].Point + corner.Point;
       tracks.push_back({start, end, i * edge_stride + j * corner_stride, edge.Next * edge_stride + j * corner_stride,
@@ -112,13 +129,52 @@ void AddTracks(const TShape& edges, std::int64_t edge_stride, const TShape& corn
   }
 }
 
+/// Where a stretch begins: at the start of its track, or at a crossing.
+struct TCut {
+  int Track = 0;
+  double Param = 0;
+  int Crossing = kNone;
+  bool GoesUnder = false;  ///< The track passes to the left of the other one here, and so into the region.
+};
+
+struct TStretch {
+  TPoint2D Start;
+  int Next = kNone;
+};
+
+/// All that a trace needs room for. Each thread keeps one and clears it for the next trace, so that tracing seldom
+/// allocates.
+struct TTraceRoom {
+  TShape A;
+  TShape B;
+  TShape Region;
+  std::vector<TSweptTrack> Tracks;
+  std::vector<TSweptTrack> Unsorted;
+  std::vector<std::pair<double, int>> Order;
+  std::vector<int> Chosen;
+  std::vector<TCut> Cuts;
+  std::vector<TStretch> Stretches;
+  std::vector<int> LeavingCrossing;
+  std::vector<std::pair<std::int64_t, int>> LeavingNode;
+};
+
+/// Out of line, so that the thread's room is looked up once for each trace rather than at every use.
+[[gnu::noinline]] TTraceRoom& RoomOfThread() {
+  thread_local TTraceRoom room;
+  return room;
+}
+
 /// The tracks, cut into stretches that know which one follows them along the edge of the region.
 class TTrackNet {
  public:
-  TTrackNet(const TShape& a, const TShape& b) {
-    AddTracks(a, std::ssize(b.Corners), b, 1, FTracks);
-    AddTracks(b, 1, a, std::ssize(b.Corners), FTracks);
-    std::ranges::stable_sort(FTracks, {}, [](const TSweptTrack& track) { return track.Box.XMin; });
+  TTrackNet(const TShape& a, const TShape& b, TTraceRoom& room)
+      : FTracks(room.Tracks), FCuts(room.Cuts), FStretches(room.Stretches), FRoom(room) {
+    std::vector<TSweptTrack>& unsorted = room.Unsorted;
+    unsorted.clear();
+    AddTracks(a, std::ssize(b.Corners), b, 1, unsorted, room.Chosen);
+    AddTracks(b, 1, a, std::ssize(b.Corners), unsorted, room.Chosen);
+    SortTracks(unsorted);
+    FCuts.clear();
     FindCuts();
     LinkStretches();
   }
@@ -141,17 +197,15 @@ class TTrackNet {
   [[nodiscard]] double LeftEdge() const { return FTracks.empty() ? 0 : FTracks.front().Box.XMin; }
 
  private:
-  /// Where a stretch begins: at the start of its track, or at a crossing.
-  struct TCut {
-    int Track = 0;
-    double Param = 0;
-    int Crossing = kNone;
-    bool GoesUnder = false;  ///< The track passes to the left of the other one here, and so into the region.
-  };
-  struct TStretch {
-    TPoint2D Start;
-    int Next = kNone;
-  };
+  /// By the left of their boxes, and those that tie in the order in which they came, without a buffer of their own.
+  void SortTracks(const std::vector<TSweptTrack>& unsorted) {
+    std::vector<std::pair<double, int>>& order = FRoom.Order;
+    order.clear();
+    for (int i = 0; i < std::ssize(unsorted); ++i) order.emplace_back(unsorted[i].Box.XMin, i);
+    std::ranges::sort(order);
+    FTracks.clear();
+    for (const auto& [left, i] : order) FTracks.push_back(unsorted[i]);
+  }
 
   void FindCuts() {
     for (int i = 0; i < std::ssize(FTracks); ++i) {
@@ -179,19 +233,31 @@ class TTrackNet {
     ++FCrossings;
   }
 
+  /// Where the first stretch that leaves a node is found: a table of open addresses, since nodes are sparse.
+  [[nodiscard]] std::pair<std::int64_t, int>& LeavingSlot(std::int64_t node) {
+    std::vector<std::pair<std::int64_t, int>>& table = FRoom.LeavingNode;
+    const std::uint64_t mask = table.size() - 1;
+    std::uint64_t slot = (static_cast<std::uint64_t>(node) * 0x9E3779B97F4A7C15) >> 32 & mask;
+    while (table[slot].first != node && table[slot].first != kNone) slot = (slot + 1) & mask;
+    return table[slot];
+  }
+
   void LinkStretches() {
-    std::vector<int> leaving_crossing(FCrossings);
-    std::vector<std::pair<std::int64_t, int>> leaving_node;
+    std::vector<int>& leaving_crossing = FRoom.LeavingCrossing;
+    leaving_crossing.assign(FCrossings, 0);
+    // Every track starts at a node; with room for twice as many, the table stays sparse.
+    FRoom.LeavingNode.assign(std::bit_ceil(2 * FTracks.size() + 1), {kNone, kNone});
     for (int k = 0; k < std::ssize(FCuts); ++k) {
       if (FCuts[k].Crossing == kNone) {
-        leaving_node.emplace_back(FTracks[FCuts[k].Track].StartNode, k);
+        const std::int64_t node = FTracks[FCuts[k].Track].StartNode;
+        auto& slot = LeavingSlot(node);
+        if (slot.first == kNone) slot = {node, k};
       } else if (!FCuts[k].GoesUnder) {
         leaving_crossing[FCuts[k].Crossing] = k;
       }
     }
-    std::ranges::sort(leaving_node);
 
-    FStretches.resize(FCuts.size());
+    FStretches.assign(FCuts.size(), {});
     for (int k = 0; k < std::ssize(FCuts); ++k) {
       if (FCuts[k].GoesUnder) continue;
       const TSweptTrack& track = FTracks[FCuts[k].Track];
@@ -199,15 +265,15 @@ class TTrackNet {
       if (k + 1 < std::ssize(FCuts) && FCuts[k + 1].Track == FCuts[k].Track) {
         if (FCuts[k + 1].GoesUnder) FStretches[k].Next = leaving_crossing[FCuts[k + 1].Crossing];
       } else {
-        const auto next = std::ranges::lower_bound(leaving_node, std::pair(track.EndNode, 0));
-        if (next != leaving_node.end() && next->first == track.EndNode) FStretches[k].Next = next->second;
+        FStretches[k].Next = LeavingSlot(track.EndNode).second;
       }
     }
   }
 
-  std::vector<TSweptTrack> FTracks;
-  std::vector<TCut> FCuts;
-  std::vector<TStretch> FStretches;
+  std::vector<TSweptTrack>& FTracks;
+  std::vector<TCut>& FCuts;
+  std::vector<TStretch>& FStretches;
+  TTraceRoom& FRoom;
   int FCrossings = 0;
 };
 
@@ -230,8 +296,8 @@ void Straighten(TVPolyline2D& loop) {
 }
 
 /// Nothing when rounding has broken the outer loop.
-std::optional<TVPolyline2DList> TryTrace(const TShape& a, const TShape& b) {
-  TTrackNet net(a, b);
+std::optional<TVPolyline2DList> TryTrace(const TShape& a, const TShape& b, TTraceRoom& room) {
+  TTrackNet net(a, b, room);
   TVPolyline2DList loops = net.ClosedLoops();
   std::erase_if(loops, [&](const TVPolyline2D& loop) { return Overlap(a, b, PointOnRight(loop)); });
   if (GetBound(loops).XMin > net.LeftEdge() + kContactSlack) return std::nullopt;
@@ -241,8 +307,9 @@ std::optional<TVPolyline2DList> TryTrace(const TShape& a, const TShape& b) {
 
 /// Whether every loop of the one shape, slid over every loop of the other, is covered. With shapes of several pieces
 /// the region has several outer loops, and any of them may be the broken one.
-bool CoversEveryPiece(const TVPolyline2DList& loops, const TShape& a, const TShape& b, TRandom& random) {
-  const TShape region = MakeShape(loops, 1, random);
+bool CoversEveryPiece(const TVPolyline2DList& loops, const TShape& a, const TShape& b, TRandom& random,
+                      TShape& region) {
+  MakeShape(loops, 1, random, region);
   const auto just_inside = [](const TCorner& corner) {
     constexpr double kDepth = 1e-4;
     return corner.Point + corner.Out / 2 + corner.Out.Normal().TurnedLeft() * kDepth;
@@ -260,13 +327,14 @@ bool CoversEveryPiece(const TVPolyline2DList& loops, const TShape& a, const TSha
 
 TVPolyline2DList TraceNoFitLoops(const TVPolyline2DList& fixed, const TVPolyline2DList& moving) {
   if (fixed.empty() || moving.empty()) return {};
+  TTraceRoom& room = RoomOfThread();
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     TRandom random(attempt);
-    const TShape a = MakeShape(fixed, 1, random);
-    const TShape b = MakeShape(moving, -1, random);
-    std::optional<TVPolyline2DList> loops = TryTrace(a, b);
+    MakeShape(fixed, 1, random, room.A);
+    MakeShape(moving, -1, random, room.B);
+    std::optional<TVPolyline2DList> loops = TryTrace(room.A, room.B, room);
     const bool single = fixed.size() == 1 && moving.size() == 1;
-    if (loops && (single || CoversEveryPiece(*loops, a, b, random))) return std::move(*loops);
+    if (loops && (single || CoversEveryPiece(*loops, room.A, room.B, random, room.Region))) return std::move(*loops);
   }
   // Keeping the boxes apart wastes material, but is never wrong.
   const TRect2D a = GetBound(fixed);

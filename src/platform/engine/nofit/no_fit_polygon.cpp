@@ -1,6 +1,7 @@
 #include "platform/engine/nofit/no_fit_polygon.h"
 
 #include <algorithm>
+#include <array>
 
 namespace sheetnest {
 namespace {
@@ -16,15 +17,15 @@ constexpr double kDeepInside = 2;
 constexpr double kJustUnderOne = 1 - 1e-9;
 constexpr double kRoughSteps = 254;
 
-/// Judged about the loop's own first point, since a hole may be too small to show in an area about the origin.
-bool IsHole(TVPolyline2D loop) {
-  loop.Translate(-loop.front());
-  return loop.IsClockwise();
-}
-
 }  // namespace
 
 TNoFitPolygon::TNoFitPolygon(const TVPolyline2DList& loops) : FBox(GetBound(loops)) {
+  std::size_t corners = 0;
+  for (const TVPolyline2D& loop : loops) corners += loop.size();
+  FEdges.reserve(corners);
+  FCorners.reserve(corners + loops.size());
+  FLoopEnds.reserve(loops.size());
+  FLoopIsHole.reserve(loops.size());
   for (const TVPolyline2D& loop : loops) {
     const int first = static_cast<int>(FEdges.size());
     const int count = static_cast<int>(loop.size());
@@ -33,9 +34,11 @@ TNoFitPolygon::TNoFitPolygon(const TVPolyline2DList& loops) : FBox(GetBound(loop
       const double inverse = vector.MagSqr() > 0 ? 1 / vector.MagSqr() : 0;
       FEdges.push_back({loop[i], vector, inverse, first + (i + count - 1) % count, first + (i + 1) % count});
     }
-    FLoopIsHole.push_back(IsHole(loop));
+    for (int i = 0; i < count + (count > 0); ++i) FCorners.push_back(loop[i % count]);
+    if (count > 0) FLoopEnds.push_back(static_cast<int>(FCorners.size()) - 1);
+    // The area is reckoned about the loop's own first point, so that a small hole far out does not drown in rounding.
+    FLoopIsHole.push_back(loop.IsClockwise());
   }
-  FEdges.shrink_to_fit();
   FSide = FEdges.size() <= kMostEdgesOnSmallGrid ? kSmallGrid : kLargeGrid;
   if (FBox.AreaAbs() > 0) FCellsPerUnit = TPoint2D{FSide / FBox.Width(), FSide / FBox.Height()} * kJustUnderOne;
   FRoughUnit = std::min(FBox.Width(), FBox.Height()) / 2 / kRoughSteps;
@@ -107,14 +110,35 @@ void TNoFitPolygon::FillBlock(int column, int row, int side, std::vector<int>& c
 }
 
 TNoFitPolygon::THit TNoFitPolygon::Cast(TPoint2D from, TPoint2D direction) const {
+  // Few edges cross the ray's line, and which ones is hard to foresee; so the edges that do are first listed without a
+  // branch, a batch at a time, and only they are then met.
+  constexpr int kBatch = 64;
+  std::array<int, kBatch> crossing_edges;
   THit hit;
-  for (const TEdge& edge : FEdges) {
-    const double start_side = direction.CrossMul(edge.Start - from);
-    const double end_side = direction.CrossMul(FEdges[edge.Next].Start - from);
-    if ((start_side > 0) == (end_side > 0)) continue;
-    const TPoint2D crossing = edge.Start + edge.Vector * (start_side / (start_side - end_side));
-    const double distance = (crossing - from).DotMul(direction);
-    if (distance >= 0 && distance < hit.Distance) hit = {distance, end_side > 0};
+  const TPoint2D* const corners = FCorners.data();
+  const auto side_of = [&](int corner) { return direction.CrossMul(corners[corner] - from); };
+  int corner = 0;
+  for (const int end : FLoopEnds) {
+    double start_side = side_of(corner);
+    while (corner < end) {
+      const int stop = std::min(end, corner + kBatch);
+      int count = 0;
+      for (; corner < stop; ++corner) {
+        const double end_side = side_of(corner + 1);
+        crossing_edges[count] = corner;
+        count += (start_side > 0) != (end_side > 0);
+        start_side = end_side;
+      }
+      for (const int edge : std::span(crossing_edges).first(count)) {
+        const double from_side = side_of(edge);
+        const double to_side = side_of(edge + 1);
+        const double t = from_side / (from_side - to_side);
+        const TPoint2D crossing = corners[edge] + (corners[edge + 1] - corners[edge]) * t;
+        const double distance = (crossing - from).DotMul(direction);
+        if (distance >= 0 && distance < hit.Distance) hit = {distance, to_side > 0};
+      }
+    }
+    ++corner;
   }
   return hit;
 }
@@ -130,7 +154,8 @@ std::vector<TNoFitPolygon::TLoopBound> TNoFitPolygon::LoopBounds(TPoint2D x_axis
 
 std::size_t TNoFitPolygon::MemoryBytes() const {
   constexpr std::size_t kBytesPerCell = 1 + sizeof(TCell) + 2 * sizeof(int);
-  return sizeof(*this) + FEdges.size() * sizeof(TEdge) + kBytesPerCell * FSide * FSide;
+  return sizeof(*this) + FEdges.size() * sizeof(TEdge) + FCorners.size() * sizeof(TPoint2D) +
+         FLoopEnds.size() * sizeof(int) + kBytesPerCell * FSide * FSide;
 }
 
 }  // namespace sheetnest

@@ -82,6 +82,12 @@ class TNoFitPolygon {
   void BuildGrid() const;
   void FillBlock(int column, int row, int side, std::vector<int>& candidates, std::size_t first) const;
 
+  // First, so that a ray finds all that it needs in one line of the object: the corners again, loop after loop, each
+  // closed by its first corner once more, so that every corner's side of a ray is worked out once and the loops are
+  // walked straight through.
+  std::vector<TPoint2D> FCorners;
+  /// Where each loop's closing corner lies in those.
+  std::vector<int> FLoopEnds;
   TRect2D FBox;
   // The grid is built when first needed: laying parts by rays alone does without it.
   mutable std::atomic<bool> FGridReady{false};

@@ -123,6 +123,47 @@ std::size_t TNoFitStore::TKeyHash::operator()(const TKey& key) const {
   return (static_cast<std::size_t>(key.Turn) * kSpread + key.FixedBody) * kSpread + key.MovingBody;
 }
 
+std::size_t TNoFitStore::TPolygonTable::SlotOf(const TKey& key) const {
+  // The shards share the low bits of the keys' hashes, so the high bits of a further mix pick the slot.
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15;
+  const std::uint64_t mixed = static_cast<std::uint64_t>(TKeyHash()(key)) * kMix;
+  const std::size_t mask = FSlots.size() - 1;
+  std::size_t slot = static_cast<std::size_t>(mixed >> 32) & mask;
+  while (FSlots[slot].IsUsed && !(FSlots[slot].Key == key)) slot = (slot + 1) & mask;
+  return slot;
+}
+
+TNoFitStore::TLazyPolygon& TNoFitStore::TPolygonTable::operator[](const TKey& key) {
+  // No more than half full, so that runs of taken slots stay short.
+  if (2 * (FUsed + 1) > FSlots.size()) Grow();
+  TSlot& slot = FSlots[SlotOf(key)];
+  if (!slot.IsUsed) {
+    slot.Key = key;
+    slot.IsUsed = true;
+    ++FUsed;
+  }
+  return slot.Value;
+}
+
+TNoFitStore::TLazyPolygon* TNoFitStore::TPolygonTable::Find(const TKey& key) {
+  if (FSlots.empty()) return nullptr;
+  TSlot& slot = FSlots[SlotOf(key)];
+  return slot.IsUsed ? &slot.Value : nullptr;
+}
+
+void TNoFitStore::TPolygonTable::Clear() {
+  FSlots.clear();
+  FUsed = 0;
+}
+
+void TNoFitStore::TPolygonTable::Grow() {
+  constexpr std::size_t kFewestSlots = 64;
+  std::vector<TSlot> old = std::exchange(FSlots, std::vector<TSlot>(std::max(2 * FSlots.size(), kFewestSlots)));
+  for (TSlot& slot : old) {
+    if (slot.IsUsed) FSlots[SlotOf(slot.Key)] = std::move(slot);
+  }
+}
+
 TPosePair TNoFitStore::Get(int moving_pose, int fixed_pose) {
   const TPose* moving = &FProblem.Poses[moving_pose];
   const TPose* fixed = &FProblem.Poses[fixed_pose];
@@ -142,10 +183,9 @@ std::shared_ptr<const TNoFitPolygon> TNoFitStore::PolygonOf(const TKey& key) {
   auto& slot = shard.Polygons[key];
   bool is_revived = false;
   if (!slot) {
-    // One that is still in use is brought back rather than made again.
-    if (const auto older = shard.Older.find(key); older != shard.Older.end()) {
-      slot = std::move(older->second);
-      shard.Older.erase(older);
+    // One that is still in use is brought back rather than made again; it leaves the older ones empty.
+    if (TLazyPolygon* const older = shard.Older.Find(key); older && *older) {
+      slot = std::move(*older);
       is_revived = true;
     } else {
       slot = std::make_shared<TLazy<TNoFitPolygon>>();
@@ -169,7 +209,7 @@ void TNoFitStore::AgePolygons() {
   for (TShard& shard : FShards) {
     const std::scoped_lock lock(shard.Lock);
     shard.Older = std::move(shard.Polygons);
-    shard.Polygons.clear();
+    shard.Polygons.Clear();
   }
   FBytes = 0;
   ++FGeneration;

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/nofit/no_fit_polygon.h"
@@ -73,7 +72,28 @@ class TNoFitStore {
   /// Makes the body's outlines and the boxes of its poses, once.
   void PrepareBody(int body);
 
-  using TPolygonTable = std::unordered_map<TKey, std::shared_ptr<TLazy<TNoFitPolygon>>, TKeyHash>;
+  using TLazyPolygon = std::shared_ptr<TLazy<TNoFitPolygon>>;
+  /// The polygons of a shard by key, in open addresses, so that a look-up mostly reads a single line of memory.
+  class TPolygonTable {
+   public:
+    /// The value kept for the key; an empty one is made for a new key.
+    TLazyPolygon& operator[](const TKey& key);
+    /// The value kept for the key, or none.
+    [[nodiscard]] TLazyPolygon* Find(const TKey& key);
+    void Clear();
+
+   private:
+    struct TSlot {
+      TKey Key;
+      bool IsUsed = false;
+      TLazyPolygon Value;
+    };
+    [[nodiscard]] std::size_t SlotOf(const TKey& key) const;
+    void Grow();
+
+    std::vector<TSlot> FSlots;
+    std::size_t FUsed = 0;
+  };
   /// A part of the polygons, so that threads seldom wait for each other's look-ups.
   struct TShard {
     std::mutex Lock;
