@@ -22,6 +22,9 @@ constexpr std::size_t kItemsInReach = 150;
 constexpr double kCellsAcross = 600;
 /// Rows of that grid worked out by one task.
 constexpr int kRowsInStrip = 24;
+/// The groups into which the probes of a pose are split, at most, and the threads there are for each at the least.
+constexpr int kMostGroups = 4;
+constexpr int kThreadsForAGroup = 4;
 
 /// Takes the noise of the no-fit polygons off a coordinate that is a round number, so that it does not add up.
 double Snap(double value) {
@@ -42,7 +45,11 @@ void TLookupTeam::Run(int tasks, const std::function<void(int task, TNoFitLookup
 }
 
 TSheetFiller::TSheetFiller(TNoFitLookup& lookup, const TStock& stock, double expected_length, TLookupTeam* team)
-    : FLookup(lookup), FTeam(team), FProblem(lookup.Problem()), FStock(stock) {
+    : FLookup(lookup),
+      FTeam(team),
+      FProblem(lookup.Problem()),
+      FStock(stock),
+      FGroups(team ? std::clamp(static_cast<int>(team->Size()) / kThreadsForAGroup, 1, kMostGroups) : 1) {
   FIndex.Reset(stock.Fixed.empty() ? stock.Shortened(expected_length) : stock.Box, FProblem.WidestGap());
   const TRect2D room = stock.ToFlow(stock.Box);
   FCover = TCoverGrid(room, std::max(room.Width(), room.Height()) / kCellsAcross);
@@ -140,13 +147,14 @@ std::vector<std::optional<TPoint2D>> TSheetFiller::FindPlaces(const std::vector<
   for (const int pose : poses) {
     for (const int piece : std::exchange(FProbes.at(pose).Pending, {})) pending.emplace_back(pose, piece);
   }
-  // With the polygons in the same round, the poses begin while the last of them are made; a pose that needs one
+  // With the polygons in the same round, the poses begin while the last of them are made; a group that needs one
   // that is being made waits for it.
   const int ahead = FTeam ? static_cast<int>(pending.size()) : 0;
-  std::vector<std::optional<TPoint2D>> places(poses.size());
-  run(ahead + static_cast<int>(poses.size()), [&](int task, TNoFitLookup& lookup) {
+  std::vector<TSearch> searches(poses.size());
+  run(ahead + static_cast<int>(poses.size()) * FGroups, [&](int task, TNoFitLookup& lookup) {
     if (task >= ahead) {
-      places[task - ahead] = FindPlace(poses[task - ahead], lookup);
+      const int search = (task - ahead) / FGroups;
+      SearchGroup(poses[search], (task - ahead) % FGroups, searches[search], lookup);
       return;
     }
     const auto [pose, piece] = pending[task];
@@ -155,6 +163,26 @@ std::vector<std::optional<TPoint2D>> TSheetFiller::FindPlaces(const std::vector<
     }
   });
 
+  // The first free probes of all groups are those that one queue would give, whatever the threads did.
+  std::vector<std::pair<int, int>> settles;
+  for (int search = 0; search < std::ssize(searches); ++search) {
+    for (int probe = 0; probe < std::ssize(searches[search].First); ++probe) settles.emplace_back(search, probe);
+  }
+  std::vector<std::vector<TPoint2D>> settled(poses.size());
+  for (int search = 0; search < std::ssize(searches); ++search) settled[search].resize(searches[search].First.size());
+  run(static_cast<int>(settles.size()), [&](int task, TNoFitLookup& lookup) {
+    const auto [search, probe] = settles[task];
+    const int pose = poses[search];
+    settled[search][probe] = Settle(pose, searches[search].First[probe].Place, FProbes.at(pose), lookup);
+  });
+  std::vector<std::optional<TPoint2D>> places(poses.size());
+  for (int search = 0; search < std::ssize(searches); ++search) {
+    std::optional<TPoint2D>& best = places[search];
+    for (const TPoint2D place : settled[search]) {
+      const int order = best ? CompareValue(place.X, best->X) : -1;
+      if (order < 0 || (order == 0 && place.Y < best->Y)) best = place;
+    }
+  }
   return places;
 }
 
@@ -211,7 +239,10 @@ void TSheetFiller::StartProbes(int pose, TPoseProbes& probes) const {
   const double steps =
       std::clamp(std::ceil(kProbesPerPieceWidth * range.Height() / box.Height()), 1.0, kMostEvenProbes);
   probes.Spacing = range.Height() / steps;
-  for (int i = 0; i <= steps; ++i) probes.Queue.push({{range.XMin, range.YMin + i * probes.Spacing}, range.XMax});
+  probes.Groups.resize(FGroups);
+  for (int i = 0; i <= steps; ++i) {
+    probes.Groups[i % FGroups].push({{range.XMin, range.YMin + i * probes.Spacing}, range.XMax});
+  }
 }
 
 /// Most pieces lie where no probe of the pose will ever come, so their no-fit polygons are not made until a probe is
@@ -226,13 +257,13 @@ void TSheetFiller::AddProbesAround(int piece, int pose, TPoseProbes& probes, TNo
       bound.YMax + kToContact < range.YMin) {
     return;
   }
-  probes.Queue.push(
+  probes.Groups[piece % FGroups].push(
       {{std::max(bound.XMin - kToContact, range.XMin), -std::numeric_limits<double>::infinity()}, range.XMax, piece});
   probes.Pending.push_back(piece);
 }
 
 /// Evenly spaced probes would miss a tight fit, so there is one more that rests on the piece, and one for each hole.
-void TSheetFiller::MakeProbesAround(int index, int pose, TPoseProbes& probes, TNoFitLookup& lookup) {
+void TSheetFiller::MakeProbesAround(int index, int pose, TPoseProbes& probes, int group, TNoFitLookup& lookup) {
   const TPiece& piece = FPieces[index];
   const TPosePair& pair = lookup.Get(pose, piece.Pose);
   const TRect2D& range = probes.Range;
@@ -241,17 +272,26 @@ void TSheetFiller::MakeProbesAround(int index, int pose, TPoseProbes& probes, TN
         loop.Box.Translated({piece.Position.DotMul(FStock.Along), piece.Position.DotMul(FStock.Across)});
     const TPoint2D start{std::max(box.XMin - kToContact, range.XMin),
                          Snap(loop.IsHole ? box.Center().Y : box.YMax + kToContact)};
-    if (range.Contains(start)) probes.Queue.push({start, std::min(box.XMax, range.XMax)});
+    if (range.Contains(start)) probes.Groups[group].push({start, std::min(box.XMax, range.XMax)});
   }
 }
 
-std::optional<TPoint2D> TSheetFiller::FindPlace(int pose, TNoFitLookup& lookup) {
-  TPoseProbes& probes = ProbesOf(pose, lookup);
-  if (probes.Candidates.IsEmpty()) return std::nullopt;
+void TSheetFiller::SearchGroup(int pose, int group, TSearch& search, TNoFitLookup& lookup) {
+  TPoseProbes& probes = FProbes.at(pose);
+  if (probes.Candidates.IsEmpty()) return;
+  std::priority_queue<TProbe>& queue = probes.Groups[group];
+  const auto comes_first = [](const TProbe& a, const TProbe& b) { return b < a; };
+  // Whether the others have found enough free probes before this one, which can then never be among the first.
+  const auto is_beaten = [&](const TProbe& probe) {
+    const double bound = search.Bound.load(std::memory_order_relaxed);
+    if (probe.Place.X < bound) return false;
+    const std::scoped_lock lock(search.Lock);
+    return search.First.size() == kPlacesTried && !comes_first(probe, search.First.back());
+  };
   std::vector<TProbe> free;
-  while (!probes.Queue.empty() && free.size() < kPlacesTried) {
-    TProbe probe = probes.Queue.top();
-    probes.Queue.pop();
+  while (!queue.empty() && free.size() < kPlacesTried && !is_beaten(queue.top())) {
+    TProbe probe = queue.top();
+    queue.pop();
     if (probe.Piece != TProbe::kNoPiece) {
       // Probes that could stop nowhere need no polygon, and until the search comes to where they might, none is made.
       // Every place before that overlaps, so the probes would only run on to there.
@@ -259,10 +299,10 @@ std::optional<TPoint2D> TSheetFiller::FindPlace(int pose, TNoFitLookup& lookup) 
       if (!first) continue;
       if (*first > probe.Place.X) {
         probe.Place.X = *first;
-        probes.Queue.push(probe);
+        queue.push(probe);
         continue;
       }
-      MakeProbesAround(probe.Piece, pose, probes, lookup);
+      MakeProbesAround(probe.Piece, pose, probes, group, lookup);
       continue;
     }
     // What lies before the next place that may be free overlaps for certain; the probe goes on from there in turn.
@@ -270,26 +310,24 @@ std::optional<TPoint2D> TSheetFiller::FindPlace(int pose, TNoFitLookup& lookup) 
     if (!next) continue;
     if (*next > probe.Place.X) {
       probe.Place.X = *next;
-      probes.Queue.push(probe);
+      queue.push(probe);
       continue;
     }
     const double blockage = Blockage(pose, probe.Place, lookup);
     if (blockage == 0) {
       free.push_back(probe);
+      const std::scoped_lock lock(search.Lock);
+      std::vector<TProbe>& first = search.First;
+      first.insert(std::ranges::upper_bound(first, probe, comes_first), probe);
+      if (first.size() > kPlacesTried) first.pop_back();
+      if (first.size() == kPlacesTried) search.Bound.store(first.back().Place.X, std::memory_order_relaxed);
       continue;
     }
     probe.Place.X = Snap(probe.Place.X + blockage);
-    if (probe.Place.X <= probe.End + kCoincidence) probes.Queue.push(probe);
+    if (probe.Place.X <= probe.End + kCoincidence) queue.push(probe);
   }
-
-  std::optional<TPoint2D> best;
-  for (const TProbe& probe : free) {
-    probes.Queue.push(probe);
-    const TPoint2D place = Settle(pose, probe.Place, probes, lookup);
-    const int order = best ? CompareValue(place.X, best->X) : -1;
-    if (order < 0 || (order == 0 && place.Y < best->Y)) best = place;
-  }
-  return best;
+  // A free probe stays where it is, to be tried again against the pieces that come after.
+  for (const TProbe& probe : free) queue.push(probe);
 }
 
 /// Rolls a free place into the hollow beside it, by ever smaller side steps, and then slides it towards the corner.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <limits>
+#include <mutex>
 #include <optional>
 #include <queue>
 #include <tuple>
@@ -69,13 +72,23 @@ class TSheetFiller {
   struct TPoseProbes {
     TRect2D Range;
     double Spacing = 0;
-    std::priority_queue<TProbe> Queue;
+    /// Threads may search the groups at once. A probe stays in its group, and so do those that it leads to.
+    std::vector<std::priority_queue<TProbe>> Groups;
     std::size_t PiecesSeen = 0;
     std::vector<int> Pending;  ///< The pieces of probes added since the last call to `Try`.
     /// Where the pose may lie, as the sheet was at the last call to `Try`: no probe stops elsewhere.
     TCoverGrid::TCandidates Candidates;
     std::size_t CandidatesSeen = 0;  ///< The pieces that they allow for.
     bool HasCandidates = false;
+  };
+
+  /// What the groups of a pose's probes have found so far in one search.
+  struct TSearch {
+    std::mutex Lock;
+    /// The first free probes, in the order of the queue, and no more than are tried. Guarded by `Lock`.
+    std::vector<TProbe> First;
+    /// How far along the last of them lies once there are enough: a probe further on may stop.
+    std::atomic<double> Bound{std::numeric_limits<double>::infinity()};
   };
 
   // Each pose has probes of its own, which one thread may work on while others work on other poses.
@@ -86,10 +99,11 @@ class TSheetFiller {
   /// The body's material at the pose and place, in flow coordinates.
   [[nodiscard]] TVPolyline2DList MaterialInFlow(int pose, TPoint2D position) const;
   void AddProbesAround(int piece, int pose, TPoseProbes& probes, TNoFitLookup& lookup);
-  void MakeProbesAround(int piece, int pose, TPoseProbes& probes, TNoFitLookup& lookup);
-  /// For each pose, where `FindPlace` finds room; their probes must be there.
+  void MakeProbesAround(int piece, int pose, TPoseProbes& probes, int group, TNoFitLookup& lookup);
+  /// For each pose, the best of the places at which the first free probes settle; nothing for a pose without room.
   std::vector<std::optional<TPoint2D>> FindPlaces(const std::vector<int>& poses);
-  std::optional<TPoint2D> FindPlace(int pose, TNoFitLookup& lookup);
+  /// Runs the probes of a group until it has found enough free ones, or the other groups have found earlier ones.
+  void SearchGroup(int pose, int group, TSearch& search, TNoFitLookup& lookup);
   TPoint2D Settle(int pose, TPoint2D place, const TPoseProbes& probes, TNoFitLookup& lookup);
   /// How far a place must run along the sheet to leave a piece that it overlaps; 0 for a free place.
   double Blockage(int pose, TPoint2D place, TNoFitLookup& lookup);
@@ -104,6 +118,7 @@ class TSheetFiller {
   std::vector<TPiece> FPieces;
   TBoxIndex FIndex;
   TCoverGrid FCover;
+  int FGroups = 1;  ///< Of each pose's probes.
   std::unordered_map<int, TPoseProbes> FProbes;
   /// For each pose tried on the sheet, the points deep within it that `FCover` tests.
   std::unordered_map<int, std::optional<TLatticeRuns>> FCores;
