@@ -217,31 +217,35 @@ void TCoverGrid::FillRows(const TLatticeRuns& core, int first, int count, TCandi
   const int last_column = candidates.FLastColumn;
   const int first_word = first_column / kWordBits;
   const int words = last_column / kWordBits - first_word + 1;
-  std::vector<std::uint64_t> blocked(words);
   const int first_row = candidates.FFirstRow + first;
   const int last_row = std::min(first_row + count - 1, candidates.FLastRow);
-  for (int row = first_row; row <= last_row; ++row) {
-    std::ranges::fill(blocked, 0);
-    for (const TRead& read : reads) {
-      const int at = row + read.Row;
-      if (at < 0 || at >= FRows) continue;
-      const std::uint64_t* spread = PaddedSpread(read.Level, at) + first_word + read.Word;
+  if (last_row < first_row) return;
+  // Read by read, so that each walks down the rows of one spread.
+  std::vector<std::uint64_t> blocked(static_cast<std::size_t>(last_row - first_row + 1) * words, 0);
+  for (const TRead& read : reads) {
+    const int from = std::max(first_row, -read.Row);
+    const int to = std::min(last_row, FRows - 1 - read.Row);
+    for (int row = from; row <= to; ++row) {
+      const std::uint64_t* spread = PaddedSpread(read.Level, row + read.Row) + first_word + read.Word;
+      std::uint64_t* into = &blocked[static_cast<std::size_t>(row - first_row) * words];
       if (read.Shift == 0) {
-        for (int word = 0; word < words; ++word) blocked[word] |= spread[word];
+        for (int word = 0; word < words; ++word) into[word] |= spread[word];
       } else {
         const int back = kWordBits - read.Shift;
-        for (int word = 0; word < words; ++word) {
-          blocked[word] |= (spread[word] >> read.Shift) | (spread[word + 1] << back);
-        }
+        for (int word = 0; word < words; ++word)
+          into[word] |= (spread[word] >> read.Shift) | (spread[word + 1] << back);
       }
     }
+  }
+  for (int row = first_row; row <= last_row; ++row) {
+    const std::uint64_t* row_blocked = &blocked[static_cast<std::size_t>(row - first_row) * words];
     std::uint64_t* bits = &candidates.FBits[static_cast<std::size_t>(row - candidates.FFirstRow) * FWords];
     for (int word = 0; word < words; ++word) {
       const int low = (first_word + word) * kWordBits;
       std::uint64_t in_range = ~std::uint64_t{0};
       if (first_column > low) in_range <<= first_column - low;
       if (last_column < low + kWordBits - 1) in_range &= ~std::uint64_t{0} >> (kWordBits - 1 - (last_column - low));
-      bits[first_word + word] = ~blocked[word] & in_range;
+      bits[first_word + word] = ~row_blocked[word] & in_range;
     }
   }
 }
