@@ -12,7 +12,7 @@ constexpr std::size_t kMostPoses = 8;
 /// After so many demands in a row have found no room on a sheet, only clearly smaller ones are tried on it.
 constexpr int kPatience = 30;
 constexpr double kClearlySmaller = 0.85;
-constexpr std::size_t kBatchPerThread = 2;
+constexpr std::size_t kBatchPerThread = 1;
 
 std::vector<int> PosesToTry(const TProblem& problem, const TItem& item, const TStock& stock) {
   std::vector<int> fitting = item.Poses;
