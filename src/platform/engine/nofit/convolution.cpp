@@ -88,7 +88,8 @@ bool Overlap(const TShape& a, const TShape& b, TPoint2D offset) {
     for (const TCorner& p : a.Corners) {
       const double from = q.Out.CrossMul(p.Point - start);
       const double side = p.Out.CrossMul(start - p.Point);
-      crosses |= !(from * (from + q.Out.CrossMul(p.Out)) >= 0) & (side * (side - p.Out.CrossMul(q.Out)) < 0);
+      crosses |= static_cast<int>(!(from * (from + q.Out.CrossMul(p.Out)) >= 0)) &
+                 static_cast<int>(side * (side - p.Out.CrossMul(q.Out)) < 0);
     }
     if (crosses) return true;
   }
@@ -117,7 +118,7 @@ void AddTracks(const TShape& edges, std::int64_t edge_stride, const TShape& corn
     for (int i = 0; i < std::ssize(edges.Outs); ++i) {
       const TPoint2D out = edges.Outs[i];
       chosen[count] = i;
-      count += static_cast<int>(!(corner.In.CrossMul(out) <= 0) & !(out.CrossMul(corner.Out) <= 0));
+      count += static_cast<int>(!(corner.In.CrossMul(out) <= 0)) & static_cast<int>(!(out.CrossMul(corner.Out) <= 0));
     }
     for (const int i : std::span(chosen).first(count)) {
       const TCorner& edge = edges.Corners[i];
