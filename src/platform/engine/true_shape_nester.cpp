@@ -3,10 +3,7 @@
 #include <optional>
 #include <thread>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
+#include "platform/base/cores.h"
 #include "platform/base/error_log.h"
 #include "platform/base/errors.h"
 #include "platform/engine/nest_strategy.h"
@@ -29,16 +26,6 @@ constexpr std::chrono::milliseconds kSelectionPoll{20};
 constexpr const char* kOutlinesStage = "Outlines";
 constexpr const char* kLayingStage = "First layout";
 constexpr const char* kUnsoundLayout = "[Error] TTrueShapeNester.DoJob: a layout failed its check";
-
-/// The cores that this process may run on, which a container or a command like taskset may hold below those of the
-/// machine.
-int UsableCores() {
-#ifdef __linux__
-  cpu_set_t cores;
-  if (sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) > 0) return CPU_COUNT(&cores);
-#endif
-  return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
-}
 
 int ThreadCount(const TNsParam& param) { return param.ThreadCount > 0 ? param.ThreadCount : UsableCores(); }
 
