@@ -53,7 +53,12 @@ bool TSpecialCutupManager::SetPathDic(const TSpecialCutupPath& path) {
   return true;
 }
 
-void TSpecialCutupManager::Clear() { *this = TSpecialCutupManager(*FParent); }
+void TSpecialCutupManager::Clear() {
+  const auto forgotten = std::exchange(FCutupPathList, {});
+  *this = TSpecialCutupManager(*FParent);
+  // Their parts export what they cut without them from now on.
+  for (const auto& path : forgotten) path->UpdateData();
+}
 
 TSpecialCutupPath& TSpecialCutupManager::GetCutupPath(int index) const {
   if (index < 0 || index >= std::ssize(FCutupPathList)) throw EListError("Index out of range.");

@@ -381,6 +381,15 @@ TEST_P(SpecialCutupKind, IsErasedAndRestoredInEitherMode) {
   }
 }
 
+TEST_P(SpecialCutupKind, IsNoLongerCutOnceTheManagerForgetsIt) {
+  manager.Clear();
+  // A line to the plate stays on the sheet, by itself.
+  if (!GetParam().ToPlate) {
+    EXPECT_NEAR(Cuts(sheet).Length(), 600, kSlack);
+  }
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), DescribeCuts(sheet));
+}
+
 TEST_P(SpecialCutupKind, IsCutWithAGroup) {
   TGsPartGroupNode& group = JoinIntoGroup({left, right});
   EXPECT_THAT(DescribeCuts(sheet), UnorderedElementsAreArray(cuts));
