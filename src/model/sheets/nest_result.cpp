@@ -158,7 +158,14 @@ void TWyxNestResult::CheckCanAdd(const TWyxShape& shape) const {
   if (holder && holder != placement) throw EListError(kDuplicateKeyMessage);
   // Only a restore: a remnant's lines and label are added live before the remnant that binds them is read.
   if (shape.IsErased() && FRemnantPlateManager->WouldCutTwice(shape)) throw EListError(kCutTwiceMessage);
+  if (shape.IsErased() && IsKeptForNestMode(shape)) throw EListError(kKeptForNestModeMessage);
   TWyxTask::CheckCanAdd(shape);
+}
+
+bool TWyxNestResult::IsKeptForNestMode(const TWyxShape& shape) const {
+  // The return to nest mode marks the sheet first, and then restores what the memento kept.
+  if (!FNestMemento || FEditMode != emPathEdit) return false;
+  return std::ranges::any_of(FNestMemento->GetOriNestedParts(), [&shape](const auto& kept) { return kept.get() == &shape; });
 }
 
 void TWyxNestResult::ShapeAdded(TWyxShape& shape) {
