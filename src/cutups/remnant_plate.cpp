@@ -117,16 +117,18 @@ bool TRemnantPlateBound::IsLineCut(const TWyxCurve& line) const {
     return label && label->IsLive() && std::ranges::find(lines, &line) != lines.end();
   };
   return line.IsLive() || holds(FRemnantInsert.get(), FLabelLines) ||
-         std::ranges::any_of(FFormerLabels, [&](const TLabel& former) {
-           return holds(former.Insert.lock().get(), former.Lines);
-         });
+         std::ranges::any_of(FFormerLabels,
+                             [&](const TLabel& former) { return holds(former.Insert.lock().get(), former.Lines); });
+}
+
+std::vector<TRemnantPlateBound::TLabel>::const_iterator TRemnantPlateBound::FindFormerLabel(
+    const TWyxShape& shape) const {
+  return std::ranges::find_if(FFormerLabels, [&](const TLabel& label) { return label.Insert.lock().get() == &shape; });
 }
 
 const std::vector<const TWyxCurve*>* TRemnantPlateBound::LinesOfLabel(const TWyxShape& shape) const {
   if (&shape == FRemnantInsert.get()) return &FLabelLines;
-  const auto former = std::ranges::find_if(FFormerLabels, [&](const TLabel& label) {
-    return label.Insert.lock().get() == &shape;
-  });
+  const auto former = FindFormerLabel(shape);
   return former == FFormerLabels.end() ? nullptr : &former->Lines;
 }
 
@@ -138,15 +140,13 @@ bool TRemnantPlateBound::WouldCutTwice(const TWyxShape& shape) const {
 }
 
 void TRemnantPlateBound::LabelRestored(const TWyxShape& shape) {
-  const auto former = std::ranges::find_if(FFormerLabels, [&](const TLabel& label) {
-    return label.Insert.lock().get() == &shape;
-  });
-  if (former == FFormerLabels.end()) return;
-  TLabel present{FRemnantInsert, std::move(FLabelLines)};
-  FRemnantInsert = former->Insert.lock();
-  FLabelLines = std::move(former->Lines);
-  FFormerLabels.erase(former);
-  if (present.Insert.lock()) FFormerLabels.push_back(std::move(present));
+  const auto found = FindFormerLabel(shape);
+  if (found == FFormerLabels.end()) return;
+  const TLabel former = *found;
+  FFormerLabels.erase(found);
+  if (FRemnantInsert) FFormerLabels.push_back({FRemnantInsert, std::move(FLabelLines)});
+  FRemnantInsert = former.Insert.lock();
+  FLabelLines = former.Lines;
 }
 
 bool TRemnantPlateBound::GetShapeErase() const {

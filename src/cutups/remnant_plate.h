@@ -83,6 +83,7 @@ class TRemnantPlateBound : public TWyxObject {
   void HideLabel();
   /// Brings back every erased line that nothing else cuts.
   void RestoreLines();
+  [[nodiscard]] std::vector<TLabel>::const_iterator FindFormerLabel(const TWyxShape& shape) const;
   /// The lines of which the label holds copies; none for a shape that is not one of its labels.
   [[nodiscard]] const std::vector<const TWyxCurve*>* LinesOfLabel(const TWyxShape& shape) const;
   void LoadLines(TXmlNode node, TWyxShapes& sheet_shapes);
