@@ -112,7 +112,7 @@ class TRemnantPlateManager : public TWyxDictionary {
   void EraseShapes();
   /// Whether bringing the erased shape back would cut a remnant line twice, in a live region or in an erased one.
   [[nodiscard]] bool WouldCutTwice(const TWyxShape& shape) const;
-  /// Tells every region that the shape has come back.
+  /// Tells every region that the shape is on the sheet, perhaps again: a replaced label back is the present one.
   void ShapeRestored(const TWyxShape& shape);
 
   /// The outlines of the nested parts, kept for the host.
