@@ -142,11 +142,12 @@ bool TRemnantPlateBound::WouldCutTwice(const TWyxShape& shape) const {
 void TRemnantPlateBound::LabelRestored(const TWyxShape& shape) {
   const auto found = FindFormerLabel(shape);
   if (found == FFormerLabels.end()) return;
-  const TLabel former = *found;
-  FFormerLabels.erase(found);
+  const auto at = FFormerLabels.begin() + (found - FFormerLabels.cbegin());
+  TLabel former = std::move(*at);
+  FFormerLabels.erase(at);
   if (FRemnantInsert) FFormerLabels.push_back({FRemnantInsert, std::move(FLabelLines)});
   FRemnantInsert = former.Insert.lock();
-  FLabelLines = former.Lines;
+  FLabelLines = std::move(former.Lines);
 }
 
 bool TRemnantPlateBound::GetShapeErase() const {
