@@ -56,8 +56,14 @@ bool TSpecialCutupManager::SetPathDic(const TSpecialCutupPath& path) {
 void TSpecialCutupManager::Clear() {
   const auto forgotten = std::exchange(FCutupPathList, {});
   *this = TSpecialCutupManager(*FParent);
-  // Their parts export what they cut without them from now on.
-  for (const auto& path : forgotten) path->UpdateData();
+  for (const auto& path : forgotten) {
+    // What is left of one on the sheet is a line like any other, and its parts export what they cut without it.
+    for (int end = 0; end < 2; ++end) {
+      if (TWyxLine* line = path->SheetLineAt(end)) line->SetIsSpecialCutup(false);
+      if (auto* clone = As<TWyxCurve>(path->FEditCutupShapes[end].Get())) clone->SetIsSpecialCutup(false);
+    }
+    path->UpdateData();
+  }
 }
 
 TSpecialCutupPath& TSpecialCutupManager::GetCutupPath(int index) const {

@@ -394,6 +394,11 @@ TEST_P(SpecialCutupKind, IsNoLongerCutOnceTheManagerForgetsIt) {
     EXPECT_NEAR(Cuts(sheet).Length(), 600, kSlack);
   }
   EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), DescribeCuts(sheet));
+  sheet.NestToPathEditMode();
+  const auto reopened = JobFromXml(JobToXml(*document));
+  sheet.PathEditToNestMode();
+  SheetOf(*reopened).PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet)) << "saved in path-edit mode";
 }
 
 TEST_P(SpecialCutupKind, IsCutWithAGroup) {
