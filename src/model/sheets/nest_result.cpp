@@ -165,7 +165,8 @@ void TWyxNestResult::CheckCanAdd(const TWyxShape& shape) const {
 bool TWyxNestResult::IsKeptForNestMode(const TWyxShape& shape) const {
   // The return to nest mode marks the sheet first, and then restores what the memento kept.
   if (!FNestMemento || FEditMode != emPathEdit) return false;
-  return std::ranges::any_of(FNestMemento->GetOriNestedParts(), [&shape](const auto& kept) { return kept.get() == &shape; });
+  return std::ranges::any_of(FNestMemento->GetOriNestedParts(),
+                             [&shape](const auto& kept) { return kept.get() == &shape; });
 }
 
 void TWyxNestResult::ShapeAdded(TWyxShape& shape) {
