@@ -98,6 +98,7 @@ using TOutcome = std::optional<TRefusal>;
 /// - `CopyCoedgeRelations`, `CopyGroupPaths` and `TCopySpecialCutupRelation::CopySpecialCutupWithNspf`: the first two
 ///   are the parts of `MaintainOriCoedgeRelation`, the last copies a whole sheet onto another.
 /// - Technology: kerf, leads and joints change what a part's face is, which the face check compares with its material.
+/// - A run of the nest engine, which fills sheets rather than edits one; the whole-job runs drive it.
 /// - Restoring in path-edit mode a line that the memento keeps for nest mode: a special cut-up brings its own line back
 ///   when it is cut again, so such a line is not refused, and a host that restores one has it cut beside its clone.
 /// - What changes no cut: names, tags, the lock, utilization, sorting data, selection.
@@ -365,9 +366,16 @@ class TSavedEditor {
     return std::ranges::none_of(sheet.GetShapes(), [&](const auto& shape) {
       const auto* other = As<TWyxNestedPart>(shape);
       const bool is_there = other && (other->IsLive() || other->GetPartEditMode() == pemNest);
-      return is_there && std::ranges::find(moved, other) == moved.end() &&
-             other->GetBoundBox().IntersectWith(box.InflatedRect(kRoom), 0);
+      const bool is_in_the_way = is_there || IsPlainLine(*shape);
+      return is_in_the_way && std::ranges::find(moved, shape.get()) == moved.end() &&
+             shape->GetBoundBox().IntersectWith(box.InflatedRect(is_there ? kRoom : 0), 0);
     });
+  }
+
+  /// A live cut-up line that no special cut-up owns, which a part laid over it would be cut through by.
+  static bool IsPlainLine(const TWyxShape& shape) {
+    const auto* curve = As<TWyxCurve>(&shape);
+    return curve && curve->IsLive() && curve->GetIsCutupLine() && !curve->IsSpecialCutup();
   }
 
   static void MoveTo(const TWyxNestResult& sheet, TWyxNestedPart* placement, TPoint2D centre) {
@@ -404,6 +412,7 @@ class TSavedEditor {
     const auto* placement = As<TWyxNestedPart>(&shape);
     const bool is_kept = placement && placement->GetPartEditMode() == pemNest;
     if (placement && !is_kept && !IsFree(sheet, placement->GetBoundBox(), {&shape})) return {};
+    if (shape.GetIsCutupLine() && !LiesClear(sheet, shape)) return {};
     Note(Name(shape));
     try {
       shape.Restore();
@@ -414,6 +423,13 @@ class TSavedEditor {
       return TRefusal{error.what(), RemnantStrokes(sheet, shape)};
     }
     return {};
+  }
+
+  /// Whether a line lies clear of the live parts, as it was drawn.
+  static bool LiesClear(const TWyxNestResult& sheet, const TWyxShape& line) {
+    return std::ranges::none_of(sheet.GetNestedParts(), [&line](const TWyxNestedPart* part) {
+      return part->GetBoundBox().IntersectWith(line.GetBoundBox(), -kOffGrid);
+    });
   }
 
   /// Whether path-edit mode keeps the part for nest mode: its copy cuts it, or the file keeps it for the return alone,
