@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include <csignal>
+#include <regex>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -253,6 +254,17 @@ TEST_F(Commands, ACommandThatCannotBeCarriedOutSaysWhyInOneLineAndWritesNothing)
     arguments.insert(arguments.begin(), {"nest", "--out", folder});
     return arguments;
   };
+  // A placement that is cut at twice its size, which the layout does not know.
+  const std::string scaled = inputs.File("scaled.xml");
+  const auto document = New<TCADNestDocument>();
+  NestSampleSheet(*document);
+  SaveJob(*document, scaled);
+  std::smatch placement;
+  const std::string saved = ReadFile(scaled);
+  ASSERT_TRUE(std::regex_search(saved, placement, std::regex(R"(<[^>]*Class="NestedPart"[^>]*)")));
+  WriteFile(scaled, placement.prefix().str() +
+                        std::regex_replace(placement.str(), std::regex(R"re(( [XY]Scale=)"[^"]*")re"), "$1\"2\"") +
+                        placement.suffix().str());
   const std::pair<TArguments, std::string> cases[] = {
       {{}, "nest or export"},
       {nest({square}), "--plate"},
@@ -271,6 +283,7 @@ TEST_F(Commands, ACommandThatCannotBeCarriedOutSaysWhyInOneLineAndWritesNothing)
       {{"nest", square, "--plate", "9x9", "--out", square + "/out"}, "square.dxf"},
       {{"export", square, "--out", folder}, "square.dxf"},
       {{"export", inputs.File("gone.xml"), "--out", folder}, "gone.xml"},
+      {{"export", scaled, "--out", folder}, "scaled.xml: the part \""},
   };
   for (const auto& [arguments, named] : cases) {
     EXPECT_EQ(Run(arguments), TExitCode::NothingDone) << named;
