@@ -341,6 +341,21 @@ TEST_F(Commands, ThePreparationOfAJobOfManyDifferentPartsIsShownInStepsAndCtrlCE
   EXPECT_THAT(LayoutFaults(*Job()), IsEmpty());
 }
 
+TEST_F(Commands, TheProgressLineEndsOnWhatTheSheetsHoldAsTheTableDoes) {
+  std::ostringstream screen;
+  const TArguments arguments{"nest", square + ":40", "--plate", "500x300", "--time", "0", "--out", result.Path()};
+  ASSERT_EQ(RunCommand(arguments, {out, screen, true}), TExitCode::Complete) << screen.str();
+  const std::string wipe = "\r\x1b[K";
+  std::vector<std::string> shown;
+  for (std::size_t from = 0, to = 0; to != std::string::npos; from = to + wipe.size()) {
+    to = screen.str().find(wipe, from);
+    shown.push_back(screen.str().substr(from, to == std::string::npos ? to : to - from));
+  }
+  ASSERT_GE(shown.size(), 2U);
+  EXPECT_EQ(shown.back(), "");
+  EXPECT_THAT(shown[shown.size() - 2], testing::EndsWith("  " + SplitLines(Trim(out.str())).back()));
+}
+
 TEST(EnglishLocale, TranslatesEveryMessageThatHasAText) {
   const auto placeholders = [](std::string_view text) {
     std::string found;
