@@ -174,6 +174,7 @@ void TWyxNestResult::ShapeAdded(TWyxShape& shape) {
     placement->AddPartsToEngine();
     placement->PlaceParts();
   }
+  FRemnantPlateManager->ShapeRestored(shape);
   FSpecialCutupManager->ShapeCameOrWent(shape);
   TWyxTask::ShapeAdded(shape);
 }
