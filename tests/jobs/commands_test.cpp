@@ -189,6 +189,10 @@ TEST_F(Commands, WhatWouldBeCutButHardlyMeantIsPointedOut) {
       {lid + DxfLine({50, 0}, {50, 50}), "an open line inside a part will be cut"},
       {lid + "0|ARC|10|50|20|25|40|20|50|0|51|357|", "(at 70.0, 25.0 mm)"},
       {DxfLines({{0.3, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}), "does not quite close"},
+      {DxfLines({{-1, 0}, {100, 0}, {100, 50}, {0, 50}, {0, -1}}), "cut as drawn outside its part (at -1.0, 0.0 mm)"},
+      {DxfLine({-1, 0}, {101, 0}) + DxfLine({100, -1}, {100, 51}) + DxfLine({101, 50}, {-1, 50}) +
+           DxfLine({0, 51}, {0, -1}),
+       "cut as drawn outside its part"},
       {lid + DxfLines({{10, 10}, {40, 40}, {40, 10}, {10, 40}, {10, 10}}), "a hole crosses itself"},
       {lid + DxfLine({50, 25}, {150, 25}, "8|MARK|"), "marking runs off its part"},
       {window + DxfText({20, 20}, "A"), "marking runs off its part"},
