@@ -12,6 +12,9 @@
 namespace sheetnest {
 namespace {
 
+/// Whether the label holds a copy of the line. A file without it has the label hold every line that is written whole.
+constexpr char kHeldByLabel[] = "HeldByLabel";
+
 std::shared_ptr<TWyxCurve> CurveByHandle(const TWyxShapes& shapes, int handle) {
   return Share(As<TWyxCurve>(shapes.ShapeByHandle(handle)));
 }
@@ -232,6 +235,7 @@ void TRemnantPlateBound::SaveToXmlNode(TXmlNode node) const {
     } else {
       element.WriteInteger("RemnantlineHandle", line->GetHandle());
     }
+    element.WriteBool(kHeldByLabel, HasLiveLabel() && std::ranges::find(FLabelLines, line.get()) != FLabelLines.end());
   }
   if (HasLiveLabel()) node.WriteInteger("RemnantInsert", FRemnantInsert->GetHandle());
   if (FRemnantBoundShape) FRemnantBoundShape->SaveToXmlNode(node);
@@ -255,7 +259,7 @@ void TRemnantPlateBound::LoadLines(TXmlNode node, TWyxShapes& sheet_shapes) {
   if (const TXmlNode element = node.FindNode("Remnantline"); element && FRemnantList.empty()) {
     const auto line = New<TWyxLwPolyline>();
     line->LoadFromXmlNode(element);
-    AddHiddenLine(line, sheet_shapes);
+    AddHiddenLine(line, sheet_shapes, true);
   }
   if (!FRemnantList.empty()) return;
 
@@ -264,12 +268,12 @@ void TRemnantPlateBound::LoadLines(TXmlNode node, TWyxShapes& sheet_shapes) {
       if (auto line = CurveByHandle(sheet_shapes, element.ReadInteger("RemnantlineHandle")))
         AddRemnantLine(std::move(line));
     } else if (auto line = std::dynamic_pointer_cast<TWyxCurve>(TWyxShape::FromXmlNode(element))) {
-      AddHiddenLine(std::move(line), sheet_shapes);
+      AddHiddenLine(std::move(line), sheet_shapes, element.ReadBool(kHeldByLabel, true));
     }
   }
 }
 
-void TRemnantPlateBound::AddHiddenLine(std::shared_ptr<TWyxCurve> line, TWyxShapes& sheet_shapes) {
+void TRemnantPlateBound::AddHiddenLine(std::shared_ptr<TWyxCurve> line, TWyxShapes& sheet_shapes, bool is_held) {
   if (!FRemnantInsert) {
     sheet_shapes.Add(line);
   } else if (FRemnantList.empty()) {
@@ -278,8 +282,7 @@ void TRemnantPlateBound::AddHiddenLine(std::shared_ptr<TWyxCurve> line, TWyxShap
     sheet_shapes.InsertAfter(line, *FRemnantList.back());
   }
   line->Erase();
-  // Read with a label, the line is one of those that the label holds.
-  if (FRemnantInsert) FLabelLines.push_back(line.get());
+  if (FRemnantInsert && is_held) FLabelLines.push_back(line.get());
   AddRemnantLine(std::move(line));
 }
 
