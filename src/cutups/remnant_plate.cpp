@@ -115,11 +115,15 @@ bool TRemnantPlateBound::isIn(const TWyxShape& shape) const {
          std::ranges::any_of(FRemnantList, [&](const auto& line) { return line.get() == &shape; });
 }
 
+bool TRemnantPlateBound::IsHeldByLabel(const TWyxCurve& line) const {
+  return HasLiveLabel() && std::ranges::find(FLabelLines, &line) != FLabelLines.end();
+}
+
 bool TRemnantPlateBound::IsLineCut(const TWyxCurve& line) const {
   const auto holds = [&](const TWyxInsert* label, const std::vector<const TWyxCurve*>& lines) {
     return label && label->IsLive() && std::ranges::find(lines, &line) != lines.end();
   };
-  return line.IsLive() || holds(FRemnantInsert.get(), FLabelLines) ||
+  return line.IsLive() || IsHeldByLabel(line) ||
          std::ranges::any_of(FFormerLabels,
                              [&](const TLabel& former) { return holds(former.Insert.lock().get(), former.Lines); });
 }
@@ -216,7 +220,7 @@ void TRemnantPlateBound::AssignTo(TWyxObject& dest) const {
     region->AddRemnantLine(copy);
     sheet->GetShapes().Add(copy);
     // A line that the user has removed must not be cut on the copy either.
-    if (line->IsErased() && !HasLiveLabel()) copy->Erase();
+    if (line->IsErased() && !IsHeldByLabel(*line)) copy->Erase();
   }
   const TWyxText* text = GetRemnantText();
   if (!text || !region->GetDocument()) return;
@@ -235,7 +239,7 @@ void TRemnantPlateBound::SaveToXmlNode(TXmlNode node) const {
     } else {
       element.WriteInteger("RemnantlineHandle", line->GetHandle());
     }
-    element.WriteBool(kHeldByLabel, HasLiveLabel() && std::ranges::find(FLabelLines, line.get()) != FLabelLines.end());
+    element.WriteBool(kHeldByLabel, IsHeldByLabel(*line));
   }
   if (HasLiveLabel()) node.WriteInteger("RemnantInsert", FRemnantInsert->GetHandle());
   if (FRemnantBoundShape) FRemnantBoundShape->SaveToXmlNode(node);

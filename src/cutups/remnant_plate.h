@@ -73,6 +73,8 @@ class TRemnantPlateBound : public TWyxObject {
 
  private:
   [[nodiscard]] bool HasLiveLabel() const { return FRemnantInsert && FRemnantInsert->IsLive(); }
+  /// Whether the live label holds a copy of the line.
+  [[nodiscard]] bool IsHeldByLabel(const TWyxCurve& line) const;
   /// A label and the lines of which it holds copies.
   struct TLabel {
     std::weak_ptr<TWyxInsert> Insert;

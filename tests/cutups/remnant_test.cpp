@@ -136,6 +136,9 @@ TEST_F(Remnant, KnowsAfterReopeningWhichLinesItsLabelHolds) {
     region.GetRemnantList()[erase_top ? 1 : 0]->Erase();
     copy.GetShapes().Add(region.AddRemnantText(New<TWyxText>("R", TPoint2D{600, 200}).get(), *job));
     const double labelled = CutOnLine(copy);
+    TWyxNestResult& other = AddSheet(*job);
+    other.GetRemnantPlateManager().Assign(copy.GetRemnantPlateManager());
+    EXPECT_EQ(CutOnLine(other), labelled) << "copied to another sheet";
     const std::string file = JobToXml(*job);
     // A file written before the lines were told apart has the label hold every line that it hides.
     const auto older = JobFromXml(std::regex_replace(file, std::regex(R"( HeldByLabel="[^"]*")"), ""));
