@@ -148,7 +148,9 @@ bool TNewSpecialCutup::CheckPolyCrossWithOtherPart(const TLABPolyline& path) con
 bool TNewSpecialCutup::CheckBorrowPointInPartGroup(const TPick& pick) const {
   // The cut must be able to begin at the point: a group is cut along its own path.
   if (FIsRefit) return true;
-  const auto can_begin = [&pick](const TWyxCurve* curve) { return CanBeginAt(*curve, pick.FVirtualPoint, kCoincidence); };
+  const auto can_begin = [&pick](const TWyxCurve* curve) {
+    return CanBeginAt(*curve, pick.FVirtualPoint, kCoincidence);
+  };
   auto* group = As<TGsPartGroupNode>(CuttingNodeOf(*pick.FPart.Get()));
   if (!group) return can_begin(pick.FCurve.Get());
   return std::ranges::any_of(group->GetConstPath().Live<TWyxCurve>(), can_begin);

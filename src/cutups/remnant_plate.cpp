@@ -123,9 +123,9 @@ bool TRemnantPlateBound::IsLineCut(const TWyxCurve& line) const {
   const auto holds = [&](const TWyxInsert* label, const std::vector<const TWyxCurve*>& lines) {
     return label && label->IsLive() && std::ranges::find(lines, &line) != lines.end();
   };
-  return line.IsLive() || IsHeldByLabel(line) ||
-         std::ranges::any_of(FFormerLabels,
-                             [&](const TLabel& former) { return holds(former.Insert.lock().get(), former.Lines); });
+  return line.IsLive() || IsHeldByLabel(line) || std::ranges::any_of(FFormerLabels, [&](const TLabel& former) {
+           return holds(former.Insert.lock().get(), former.Lines);
+         });
 }
 
 std::vector<TRemnantPlateBound::TLabel>::const_iterator TRemnantPlateBound::FindFormerLabel(

@@ -1,6 +1,6 @@
-#include <gmock/gmock.h>
-
 #include <regex>
+
+#include <gmock/gmock.h>
 
 #include "cutups/remnant_gaps.h"
 #include "cutups/remnant_label.h"

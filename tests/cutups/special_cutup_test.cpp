@@ -596,12 +596,10 @@ TEST_F(SpecialCutup, ABorrowedEdgeBeginsTheContourThatItEntersWhereItMeetsIt) {
     TWyxNestedPart* Entered;
     TPoint2D Start;
   };
-  for (const TCase& test : std::vector<TCase>{{"the later part, set to begin on its far side", kBorrowEdge,
-                                               right.get(), {260, 65}},
-                                              {"the later part, set to begin at a corner", kBorrowEdge, right.get(),
-                                               {160, 40}},
-                                              {"from the plate, set to begin on the top", kKinds[9], left.get(),
-                                               {80, 90}}}) {
+  for (const TCase& test :
+       std::vector<TCase>{{"the later part, set to begin on its far side", kBorrowEdge, right.get(), {260, 65}},
+                          {"the later part, set to begin at a corner", kBorrowEdge, right.get(), {160, 40}},
+                          {"from the plate, set to begin on the top", kKinds[9], left.get(), {80, 90}}}) {
     SCOPED_TRACE(test.Where);
     const TSpecialCutupPath* path = Add(test.Kind);
     ASSERT_NE(path, nullptr);
@@ -641,7 +639,8 @@ TEST_F(SpecialCutup, AnImpossibleOneIsRefused) {
   const auto near = Place(160, 93);
   const auto far = Place(290, 40);
   const auto bent = sheet.PlacePart(AddLPart(*document, 100, 100, 20), 0, {30, 200});
-  const auto slit = sheet.PlacePart(AddPart(*document, {New<TWyxLine>(TPoint2D{0, 0}, TPoint2D{0, 50})}), 0, {160, 190});
+  const auto slit =
+      sheet.PlacePart(AddPart(*document, {New<TWyxLine>(TPoint2D{0, 0}, TPoint2D{0, 50})}), 0, {160, 190});
   const std::vector<std::string> before = DescribeCuts(sheet);
   struct TCase {
     const char* Why;
@@ -667,7 +666,10 @@ TEST_F(SpecialCutup, AnImpossibleOneIsRefused) {
             left.get(),
             right.get()},
            {"no cutting order", kBorrowEdge.Param(), {{130, 260}, {50, 260}}, bent.get(), bent.get()},
-           {"into an open contour away from its beginning", kBorrowEdge.Param(), {{130, 210}, {160, 210}}, bent.get(),
+           {"into an open contour away from its beginning",
+            kBorrowEdge.Param(),
+            {{130, 210}, {160, 210}},
+            bent.get(),
             slit.get()}}) {
     EXPECT_EQ(AddCutup(sheet, test.Param, test.Line, test.First, test.Second), nullptr) << test.Why;
   }
