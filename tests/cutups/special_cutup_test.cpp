@@ -132,6 +132,12 @@ TGeosShape BorrowedWayIn(const TSpecialCutupPath& path) {
       .Union(TGeosShape::Line({pierce, later}));
 }
 
+/// The contours of the two parts in a row that `SpecialCutup` places, grown by the kerf, with sharp corners.
+TGeosShape ContoursInRow(double kerf) {
+  return TGeosShape::Lines({TVPolyline2D::FromRect({30 - kerf, 40 - kerf, 130 + kerf, 90 + kerf}),
+                            TVPolyline2D::FromRect({160 - kerf, 40 - kerf, 260 + kerf, 90 + kerf})});
+}
+
 /// Notes the path generator before the sheet's fixture takes it away.
 struct TRegisteredGenerator {
   std::shared_ptr<INestGroupPathGenerator> registered = AppSys().Supports<INestGroupPathGenerator>();
@@ -555,10 +561,7 @@ TEST_F(SpecialCutup, ABorrowedEdgeEntersAKerfedContourWhereTheKerfPasses) {
       CutContoursOf(*placement).front()->SetToolCompensation(kerf, 0, kerf > 0 ? kCompensateByFill : kCompensateNone);
     }
   };
-  // Both contours grow by the kerf, with sharp corners.
-  const TGeosShape contours =
-      TGeosShape::Lines({TVPolyline2D::FromRect({30 - kKerf, 40 - kKerf, 130 + kKerf, 90 + kKerf}),
-                         TVPolyline2D::FromRect({160 - kKerf, 40 - kKerf, 260 + kKerf, 90 + kKerf})});
+  const TGeosShape contours = ContoursInRow(kKerf);
   struct TCase {
     const char* Where;
     TLine2D Line;
@@ -588,8 +591,7 @@ TEST_F(SpecialCutup, ABorrowedEdgeEntersAKerfedContourWhereTheKerfPasses) {
 }
 
 TEST_F(SpecialCutup, ABorrowedEdgeBeginsTheContourThatItEntersWhereItMeetsIt) {
-  const TGeosShape contours =
-      TGeosShape::Lines({TVPolyline2D::FromRect({30, 40, 130, 90}), TVPolyline2D::FromRect({160, 40, 260, 90})});
+  const TGeosShape contours = ContoursInRow(0);
   struct TCase {
     const char* Where;
     TKind Kind;
