@@ -216,6 +216,24 @@ TEST_F(PathEditMode, AGroupWithoutItsFirstMemberKeepsItsPlaceInTheOrderOfAReopen
   EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
 }
 
+TEST(PathEditModeGroup, KeepsItsNodeInTheFileWhicheverMemberIsErased) {
+  for (std::size_t erased = 0; erased < 3; ++erased) {
+    // Three bars in a row, cut along the edges that they share.
+    const auto document = New<TCADNestDocument>();
+    TWyxNestResult& sheet = AddSheet(*document);
+    TWyxNestPart& bar = AddRectPart(*document, 100, 50, 3);
+    TNestedPartList row;
+    for (const double x : {20, 120, 220}) row.push_back(sheet.PlacePart(bar, 0, {x, 20}));
+    JoinIntoGroup(row);
+    row[erased]->Erase();
+    document->NestToPathEditMode();
+    const auto reopened = JobFromXml(JobToXml(*document));
+    document->PathEditToNestMode();
+    reopened->PathEditToNestMode();
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet)) << "member " << erased << " erased";
+  }
+}
+
 TEST_F(PathEditMode, AGroupThatCutsAPartBroughtBackThereKeepsTheOthersInTheFile) {
   const auto brought_back = Place(20, 300);
   JoinIntoGroup({brought_back, Place(120, 300)});
