@@ -206,6 +206,43 @@ TEST_F(PathEditMode, NothingLeftFromAnEarlierSwitchCanBeRestoredOverWhatItStoodF
   EXPECT_EQ(part.GetAmountUsed(), used);
 }
 
+TEST_F(PathEditMode, ALineTakenOutThereLeavesNoStandInToBeRestoredOverIt) {
+  using TTakeOut = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape& stand_in)>;
+  const std::pair<const char*, TTakeOut> cases[] = {
+      {"removed", [](auto& node, TWyxShape& stand_in) { node.RemoveCutup(stand_in); }},
+      {"cleared", [](auto& node, TWyxShape&) { node.ClearCutups(); }},
+      {"taken from the ends", [](auto& node, TWyxShape&) { node.RemoveCutupByPri(); }},
+      {"removed and restored",
+       [](auto& node, TWyxShape& stand_in) {
+         node.RemoveCutup(stand_in);
+         stand_in.Restore();
+       }},
+      {"removed and added again",
+       [](auto& node, TWyxShape& stand_in) {
+         node.RemoveCutup(stand_in);
+         node.AddCutups({Share(stand_in)}, false);
+       }},
+  };
+  const auto cuts = DescribeCuts(sheet);
+  for (const auto& [name, take_out] : cases) {
+    const auto job = JobFromXml(JobToXml(*document));
+    TWyxNestResult& edited = SheetOf(*job);
+    const TWyxShape* line = edited.GetShapes().ShapeByHandle(middle_line->GetHandle());
+    job->NestToPathEditMode();
+    take_out(NodeOf(edited), *edited.GetNestMemento()->CheckAndGetNewCutup(line));
+    const auto reopened = JobFromXml(JobToXml(*job));
+    job->PathEditToNestMode();
+    reopened->PathEditToNestMode();
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(edited)) << name;
+    // What a host finds erased on the sheet and brings back.
+    for (const auto& shape : TWyxShapeList(edited.GetShapes().Items())) {
+      if (shape->IsErased()) shape->Restore();
+    }
+    EXPECT_EQ(DescribeCuts(edited), cuts) << name;
+    EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*job)))), cuts) << name;
+  }
+}
+
 TEST_F(PathEditMode, AGroupWithoutItsFirstMemberKeepsItsPlaceInTheOrderOfAReopenedSheet) {
   TGsPartGroupNode& group = JoinIntoGroup({Place(20, 300), Place(120, 300)});
   group.GetGroup().front()->Erase();

@@ -44,9 +44,15 @@ TWyxNestedPart* TNestResultNestMemento::CheckOriPartByNewPart(const TWyxShape* c
 }
 
 TWyxShape* TNestResultNestMemento::CheckAndGetNewCutup(const TWyxShape* original) const {
-  const auto found =
-      std::ranges::find_if(FCutups, [original](const TCutupPair& pair) { return pair.Original.get() == original; });
+  const auto found = std::ranges::find_if(FCutups, [original](const TCutupPair& pair) {
+    return pair.Original.get() == original && !pair.IsTakenOut;
+  });
   return found == FCutups.end() ? nullptr : found->Clone.get();
+}
+
+bool TNestResultNestMemento::StandsIn(const TCutupPair& pair) const {
+  if (!pair.IsTakenOut) return true;
+  return pair.Clone && pair.Clone->IsLive() && FParent->GetShapes().Contains(*pair.Clone);
 }
 
 void TNestResultNestMemento::AddCutup(std::shared_ptr<TWyxShape> original, std::shared_ptr<TWyxShape> clone) {
@@ -54,14 +60,27 @@ void TNestResultNestMemento::AddCutup(std::shared_ptr<TWyxShape> original, std::
 }
 
 void TNestResultNestMemento::AddTwinOf(const std::shared_ptr<TWyxShape>& clone) {
+  const auto taken_out =
+      std::ranges::find_if(FCutups, [&clone](const TCutupPair& pair) { return pair.Clone == clone && pair.IsTakenOut; });
+  if (taken_out != FCutups.end()) {
+    taken_out->IsTakenOut = false;
+    return;
+  }
   const auto twin = CloneOf(*clone);
   FParent->GetShapes().Add(twin);
   twin->Erase();
   AddCutup(twin, clone);
 }
 
+// The pairs stay, so that the return takes the clones off the sheet, where they could be restored over their originals.
 void TNestResultNestMemento::RemoveCutup(const TWyxShape& clone) {
-  std::erase_if(FCutups, [&clone](const TCutupPair& pair) { return pair.Clone.get() == &clone; });
+  for (TCutupPair& pair : FCutups) {
+    if (pair.Clone.get() == &clone) pair.IsTakenOut = true;
+  }
+}
+
+void TNestResultNestMemento::ClearCutups() {
+  for (TCutupPair& pair : FCutups) pair.IsTakenOut = true;
 }
 
 void TNestResultNestMemento::KeepPart(TWyxNestedPart& part) {
@@ -156,10 +175,12 @@ void TNestResultNestMemento::RestoreOriginals() {
     part->Restore();
     part->SetPartEditMode(pemNone);
   }
-  for (const auto& clone : GetNewCutupLists()) clone->Erase();
+  TWyxShapeList restored;
   for (const TCutupPair& pair : FCutups) {
-    if (pair.IsKept) pair.Original->Restore();
+    if (pair.IsKept && StandsIn(pair)) restored.push_back(pair.Original);
   }
+  for (const auto& clone : GetNewCutupLists()) clone->Erase();
+  for (const auto& original : restored) original->Restore();
   DropStandIns();
   MoveRemnantsLast();
   FOriCoedgeRelationRec.CopyRelation(nullptr, FParent->GetCoedgeRelation());

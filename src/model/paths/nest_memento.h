@@ -32,11 +32,12 @@ class TNestResultNestMemento {
 
   /// The return to nest mode will restore `original` and erase `clone`.
   void AddCutup(std::shared_ptr<TWyxShape> original, std::shared_ptr<TWyxShape> clone);
-  /// Puts an erased twin of a new cut-up on the sheet, as its original.
+  /// Puts an erased twin of a new cut-up on the sheet, as its original. A clone that was taken out is back instead.
   void AddTwinOf(const std::shared_ptr<TWyxShape>& clone);
-  /// Forgets the clone and its original, which so stays erased.
+  /// Takes the clone out: its original stays erased, unless the clone is brought back before the return, which takes
+  /// the clone off the sheet all the same.
   void RemoveCutup(const TWyxShape& clone);
-  void ClearCutups() { FCutups.clear(); }
+  void ClearCutups();
 
   void SaveToXmlNode(TXmlNode node) const;
 
@@ -47,7 +48,11 @@ class TNestResultNestMemento {
     std::shared_ptr<TWyxShape> Original;
     std::shared_ptr<TWyxShape> Clone;  ///< Null for a line that nothing stands in for.
     bool IsKept = true;  ///< False for a line that was left live, whose fate is not the memento's to undo.
+    bool IsTakenOut = false;  ///< The clone was taken out of the cut-ups.
   };
+
+  /// Whether the clone stands for its original still, so that the return brings that back.
+  [[nodiscard]] bool StandsIn(const TCutupPair& pair) const;
 
   // The three steps of a memento's life, run by its sheet.
   void ReplaceByCopies();
