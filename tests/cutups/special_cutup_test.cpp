@@ -291,6 +291,27 @@ TEST_P(SpecialCutupLine, StaysErasedInTheFileWhenItIsErasedByItself) {
   EXPECT_EQ(DescribeCuts(SheetOf(*job)), erased);
 }
 
+TEST_P(SpecialCutupLine, StaysOutOfTheFileWhenItsStandInIsTakenOut) {
+  using TTakeOut = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape& stand_in)>;
+  const std::pair<const char*, TTakeOut> cases[] = {
+      {"removed", [](auto& node, TWyxShape& stand_in) { node.RemoveCutup(stand_in); }},
+      {"cleared", [](auto& node, TWyxShape&) { node.ClearCutups(); }},
+  };
+  for (const auto& [name, take_out] : cases) {
+    const auto job = JobFromXml(JobToXml(*document));
+    TWyxNestResult& edited = SheetOf(*job);
+    edited.NestToPathEditMode();
+    const TSpecialCutupPath& cutup = edited.GetSpecialCutupManager().GetCutupPath(0);
+    take_out(*TGsPartGroupInPathEditNode::GetPartGroupInPathEditNode(edited.GetTopNode()),
+             *edited.GetNestMemento()->CheckAndGetNewCutup(cutup.GetEndPosPath().FPath.get()));
+    const auto reopened = JobFromXml(JobToXml(*job));
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(edited)) << name;
+    edited.PathEditToNestMode();
+    SheetOf(*reopened).PathEditToNestMode();
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(edited)) << name << ", after the return";
+  }
+}
+
 TEST_P(SpecialCutupLine, LeavesNoStandInBehindThatCouldBeCutOverIt) {
   sheet.NestToPathEditMode();
   TWyxNestedPart& copy = *sheet.GetNestMemento()->CheckNewPartByOriPart(left.get());
