@@ -243,6 +243,45 @@ TEST_F(PathEditMode, ALineTakenOutThereLeavesNoStandInToBeRestoredOverIt) {
   }
 }
 
+TEST_F(PathEditMode, AKeptLineIsNeverCutBesideTheCloneThatIsCutInItsPlace) {
+  using TEdit = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape& line, TWyxShape& clone)>;
+  const std::pair<const char*, TEdit> cases[] = {
+      {"line restored", [](auto&, TWyxShape& line, TWyxShape&) { line.Restore(); }},
+      {"clone restored after the line",
+       [](auto&, TWyxShape& line, TWyxShape& clone) {
+         clone.Erase();
+         line.Restore();
+         clone.Restore();
+       }},
+      {"line added", [](auto& node, TWyxShape& line, TWyxShape&) { node.AddCutups({Share(line)}, false); }},
+      {"line added for the erased clone",
+       [](auto& node, TWyxShape& line, TWyxShape& clone) {
+         clone.Erase();
+         node.AddCutups({Share(line)}, false);
+       }},
+  };
+  const auto times_cut = [](TWyxNestResult& on) {
+    return std::ranges::count_if(DescribeCuts(on), [](const std::string& cut) { return cut.find("via (45, 410)") != std::string::npos; });
+  };
+  for (const auto& [name, edit] : cases) {
+    const auto job = JobFromXml(JobToXml(*document));
+    TWyxNestResult& edited = SheetOf(*job);
+    TWyxShape& line = *edited.GetShapes().ShapeByHandle(middle_line->GetHandle());
+    job->NestToPathEditMode();
+    try {
+      edit(NodeOf(edited), line, *edited.GetNestMemento()->CheckAndGetNewCutup(&line));
+    } catch (const EListError& error) {
+      EXPECT_STREQ(error.what(), kCutInItsPlaceMessage) << name;
+    }
+    EXPECT_EQ(times_cut(edited), 1) << name;
+    const auto reopened = JobFromXml(JobToXml(*job));
+    job->PathEditToNestMode();
+    reopened->PathEditToNestMode();
+    EXPECT_EQ(times_cut(edited), 1) << name << ", after the return";
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(edited)) << name;
+  }
+}
+
 TEST_F(PathEditMode, AGroupWithoutItsFirstMemberKeepsItsPlaceInTheOrderOfAReopenedSheet) {
   TGsPartGroupNode& group = JoinIntoGroup({Place(20, 300), Place(120, 300)});
   group.GetGroup().front()->Erase();

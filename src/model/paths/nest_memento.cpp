@@ -50,6 +50,18 @@ TWyxShape* TNestResultNestMemento::CheckAndGetNewCutup(const TWyxShape* original
   return found == FCutups.end() ? nullptr : found->Clone.get();
 }
 
+bool TNestResultNestMemento::WouldCutTwice(const TWyxShape& line) const {
+  if (FIsReturning) return false;
+  const auto is_cut = [this](const std::shared_ptr<TWyxShape>& other) {
+    return other && other->IsLive() && FParent->GetShapes().Contains(*other);
+  };
+  return std::ranges::any_of(FCutups, [&](const TCutupPair& pair) {
+    const auto* curve = As<TWyxCurve>(pair.Original);
+    if (curve && curve->IsSpecialCutup()) return false;
+    return (pair.Original.get() == &line && is_cut(pair.Clone)) || (pair.Clone.get() == &line && is_cut(pair.Original));
+  });
+}
+
 bool TNestResultNestMemento::StandsIn(const TCutupPair& pair) const {
   if (!pair.IsTakenOut) return true;
   return pair.Clone && pair.Clone->IsLive() && FParent->GetShapes().Contains(*pair.Clone);
@@ -60,10 +72,10 @@ void TNestResultNestMemento::AddCutup(std::shared_ptr<TWyxShape> original, std::
 }
 
 void TNestResultNestMemento::AddTwinOf(const std::shared_ptr<TWyxShape>& clone) {
-  const auto taken_out =
-      std::ranges::find_if(FCutups, [&clone](const TCutupPair& pair) { return pair.Clone == clone && pair.IsTakenOut; });
-  if (taken_out != FCutups.end()) {
-    taken_out->IsTakenOut = false;
+  // A clone that it knows stands for its line, again if it was taken out.
+  const auto pair = std::ranges::find(FCutups, clone, &TCutupPair::Clone);
+  if (pair != FCutups.end()) {
+    pair->IsTakenOut = false;
     return;
   }
   const auto twin = CloneOf(*clone);
@@ -162,6 +174,7 @@ void TNestResultNestMemento::ReplaceByCopies() {
 }
 
 void TNestResultNestMemento::RestoreOriginals() {
+  const TScopedValue returning(FIsReturning, true);
   for (const auto& node : FParent->GetTopNode().SubNodes()) {
     if (auto* path_edit = As<TGsPartGroupInPathEditNode>(node)) path_edit->Retire();
   }

@@ -10,6 +10,9 @@ namespace sheetnest {
 
 class TGsPartGroupNode;
 
+/// Why a line is not restored in path-edit mode while its clone is cut, nor the clone while the line is.
+inline constexpr char kCutInItsPlaceMessage[] = "The cut-up line is cut in its place already.";
+
 /// What a sheet in path-edit mode keeps of nest mode. The kept parts and cut-up lines stay on the sheet, erased, while
 /// copies stand in for them.
 class TNestResultNestMemento {
@@ -29,6 +32,9 @@ class TNestResultNestMemento {
   [[nodiscard]] TWyxNestedPart* CheckNewPartByOriPart(const TWyxShape* original) const;
   [[nodiscard]] TWyxNestedPart* CheckOriPartByNewPart(const TWyxShape* copy) const;
   [[nodiscard]] TWyxShape* CheckAndGetNewCutup(const TWyxShape* original) const;
+  /// Whether the line, brought back, would be cut beside its clone, or the clone beside its line. The lines of special
+  /// cut-ups answer to their cut-ups.
+  [[nodiscard]] bool WouldCutTwice(const TWyxShape& line) const;
 
   /// The return to nest mode will restore `original` and erase `clone`.
   void AddCutup(std::shared_ptr<TWyxShape> original, std::shared_ptr<TWyxShape> clone);
@@ -89,6 +95,7 @@ class TNestResultNestMemento {
   std::unordered_map<const TWyxShape*, TWyxNestedPart*> FOriginalOf;
   TCoedgeRelationRecorder FOriCoedgeRelationRec;
   std::vector<TCutupPair> FCutups;
+  bool FIsReturning = false;  ///< The clones are taken off, and their lines brought back, in a moment.
 };
 
 }  // namespace sheetnest

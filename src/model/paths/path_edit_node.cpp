@@ -54,6 +54,12 @@ void TGsPartGroupInPathEditNode::Retire() {
 }
 
 void TGsPartGroupInPathEditNode::AddCutups(const TWyxShapeList& shapes, bool first) {
+  // A shape that its sheet would not restore is refused before any other is added.
+  for (const auto& shape : shapes) {
+    if (FNestResult && shape->IsErased() && shape->GetHomeList() == &FNestResult->GetShapes()) {
+      FNestResult->CheckCanAdd(*shape);
+    }
+  }
   for (const auto& shape : shapes) {
     shape->Restore();
     if (shape->GetNode() == this) continue;

@@ -158,6 +158,7 @@ void TWyxNestResult::CheckCanAdd(const TWyxShape& shape) const {
   if (holder && holder != placement) throw EListError(kDuplicateKeyMessage);
   // Only a restore: a remnant's lines and label are added live before the remnant that binds them is read.
   if (shape.IsErased() && FRemnantPlateManager->WouldCutTwice(shape)) throw EListError(kCutTwiceMessage);
+  if (shape.IsErased() && FNestMemento && FNestMemento->WouldCutTwice(shape)) throw EListError(kCutInItsPlaceMessage);
   TWyxTask::CheckCanAdd(shape);
 }
 
