@@ -282,6 +282,18 @@ TEST_F(PathEditMode, AKeptLineIsNeverCutBesideTheCloneThatIsCutInItsPlace) {
   }
 }
 
+TEST_F(PathEditMode, AGroupCutAsAWholeWithAMemberErasedIsCopiedMemberByMember) {
+  whole->GetGroup().back()->Erase();
+  const auto cuts = DescribeCuts(sheet);
+  const int used = part.GetAmountUsed();
+  sheet.NestToPathEditMode();
+  EXPECT_THAT(DescribeCuts(sheet), testing::UnorderedElementsAreArray(cuts));
+  EXPECT_EQ(part.GetAmountUsed(), used);
+  sheet.PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+  EXPECT_EQ(part.GetAmountUsed(), used);
+}
+
 TEST_F(PathEditMode, AGroupWithoutItsFirstMemberKeepsItsPlaceInTheOrderOfAReopenedSheet) {
   TGsPartGroupNode& group = JoinIntoGroup({Place(20, 300), Place(120, 300)});
   group.GetGroup().front()->Erase();

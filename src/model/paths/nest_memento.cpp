@@ -124,7 +124,9 @@ std::shared_ptr<TWyxNestedPart> TNestResultNestMemento::TakePart(TWyxNestedPart&
 }
 
 TWyxShapeList TNestResultNestMemento::TakeGroup(const TGsPartGroupNode& node) {
-  if (node.GetIsEntirety()) {
+  // A saved group is cut as a whole only while it is whole: an erased member would be cut, and come back.
+  const auto is_cut = [&node](const auto& member) { return member->IsLive() && member->GetNode() == &node; };
+  if (node.GetIsEntirety() && std::ranges::all_of(node.GetGroup(), is_cut)) {
     const auto item = New<TWyxNestedGroupParts>();
     item->SetNestPartsGroup(node.GetNestPartsGroup());
     item->SetPotionInfo(node.GetTranInfo(), node.GetRotation());
