@@ -312,6 +312,24 @@ TEST_P(SpecialCutupLine, StaysOutOfTheFileWhenItsStandInIsTakenOut) {
   }
 }
 
+TEST_P(SpecialCutupLine, IsNotAddedToTheCutupsOfPathEditModeByItself) {
+  sheet.NestToPathEditMode();
+  TWyxShape& line = *path->GetEndPosPath().FPath;
+  TWyxShape& clone = *sheet.GetNestMemento()->CheckAndGetNewCutup(&line);
+  const auto path_edit_cuts = DescribeCuts(sheet);
+  for (TWyxShape* added : {&line, &clone}) {
+    TGsPartGroupInPathEditNode& node = *TGsPartGroupInPathEditNode::GetPartGroupInPathEditNode(sheet.GetTopNode());
+    EXPECT_THAT([&] { node.AddCutups({Share(*added)}, false); },
+                testing::ThrowsMessage<EListError>(testing::StrEq(kCutWithItsCutupMessage)));
+    EXPECT_EQ(DescribeCuts(sheet), path_edit_cuts);
+  }
+  const auto reopened = JobFromXml(JobToXml(*document));
+  sheet.PathEditToNestMode();
+  SheetOf(*reopened).PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), cuts);
+}
+
 TEST_P(SpecialCutupLine, LeavesNoStandInBehindThatCouldBeCutOverIt) {
   sheet.NestToPathEditMode();
   TWyxNestedPart& copy = *sheet.GetNestMemento()->CheckNewPartByOriPart(left.get());

@@ -19,6 +19,11 @@ bool BelongsInPath(const std::shared_ptr<TWyxShape>& shape) {
   return shape->IsLive() && !(curve && curve->IsSpecialCutup());
 }
 
+bool IsSpecialCutupLine(const TWyxShape& shape) {
+  const auto* curve = As<TWyxCurve>(shape);
+  return curve && curve->IsSpecialCutup();
+}
+
 }  // namespace
 
 std::shared_ptr<TGsPartGroupInPathEditNode> TGsPartGroupInPathEditNode::CreateGroupNew(TWyxNestedGroup parts,
@@ -54,8 +59,10 @@ void TGsPartGroupInPathEditNode::Retire() {
 }
 
 void TGsPartGroupInPathEditNode::AddCutups(const TWyxShapeList& shapes, bool first) {
-  // A shape that its sheet would not restore is refused before any other is added.
+  // A shape that its sheet would not restore is refused before any other is added. The line of a special cut-up comes
+  // and goes with its cut-up, which gives it its clone here.
   for (const auto& shape : shapes) {
+    if (IsSpecialCutupLine(*shape)) throw EListError(kCutWithItsCutupMessage);
     if (FNestResult && shape->IsErased() && shape->GetHomeList() == &FNestResult->GetShapes()) {
       FNestResult->CheckCanAdd(*shape);
     }
