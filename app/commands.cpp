@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <optional>
 #include <ostream>
 
 #include <fmt/format.h>
@@ -20,8 +21,17 @@ void Tell(const TConsole& console, const std::string& message) {
   console.Err << fmt::format("sheetnest: {}\n", fmt::join(SplitLines(Trim(message)), " "));
 }
 
-TExitCode Deliver(const TCADNestDocument& document, const std::string& folder, const TConsole& console) {
-  const TJobSummary summary = WriteJobFolder(document, folder);
+/// Writes the folder, and ends the progress line, when there is one, on what the sheets really hold.
+TExitCode Deliver(const TCADNestDocument& document, const std::string& folder, const TConsole& console,
+                  TProgressLine* progress = nullptr) {
+  const TJobSummary summary =
+      WriteJobFolder(document, folder, [progress](const TJobSummary& sheets, std::size_t written, std::size_t count) {
+        if (!progress) return;
+        std::string note = sheets.Outcome();
+        if (written < count) note += fmt::format("; writing sheet {} of {}", written + 1, count);
+        progress->SetNote([note] { return note; });
+      });
+  if (progress) progress->Stop();
   for (const std::string& shortfall : summary.Shortfalls) Tell(console, shortfall);
   console.Out << summary.ToTable();
   return summary.Shortfalls.empty() ? TExitCode::Complete : TExitCode::Incomplete;
@@ -37,8 +47,10 @@ TExitCode Execute(const TNestCommand& command, const TConsole& console) {
   for (const std::string& warning : remarks.Warnings) Tell(console, "warning: " + warning);
   for (const std::string& refusal : remarks.Refusals) Tell(console, refusal);
 
-  NestDocument(command, *document, console);
-  const TExitCode code = Deliver(*document, command.Folder, console);
+  std::optional<TProgressLine> progress;
+  if (console.IsTerminal) progress.emplace(console.Err);
+  NestDocument(command, *document, progress ? &*progress : nullptr);
+  const TExitCode code = Deliver(*document, command.Folder, console, progress ? &*progress : nullptr);
   return remarks.Refusals.empty() ? code : TExitCode::Incomplete;
 }
 

@@ -32,6 +32,8 @@ std::string_view TextOf(TFlawKind kind) {
       return "marking runs off its part, and may land on another";
     case TFlawKind::Island:
       return "a contour inside a hole became a part of its own; put a frame or a counterbore on layer NOCUT";
+    case TFlawKind::Overrun:
+      return "a line runs on past an outline, and will be cut as drawn outside its part";
   }
   return "what has an open or crossing contour was left out";
 }

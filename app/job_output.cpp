@@ -66,7 +66,9 @@ void WriteSheet(TWyxNestResult& sheet, std::size_t index, const std::string& pre
 
 }  // namespace
 
-TJobSummary WriteJobFolder(const TCADNestDocument& document, const std::string& folder) {
+TJobSummary WriteJobFolder(
+    const TCADNestDocument& document, const std::string& folder,
+    const std::function<void(const TJobSummary& summary, std::size_t written, std::size_t sheets)>& writing) {
   const std::string prefix = IncludeTrailingPathDelimiter(folder);
   TJobSummary summary = Summarize(document);
   SaveJob(document, prefix + "job.xml");
@@ -75,8 +77,12 @@ TJobSummary WriteJobFolder(const TCADNestDocument& document, const std::string& 
   RemoveSheetFiles(folder);
   const std::vector<TWyxNestResult*> sheets = document.GetNestResults().Live<TWyxNestResult>();
   TPictureFiles pictures;
-  for (std::size_t i = 0; i < sheets.size(); ++i) WriteSheet(*sheets[i], i, prefix, pictures);
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    if (writing) writing(summary, i, sheets.size());
+    WriteSheet(*sheets[i], i, prefix, pictures);
+  }
   pictures.WriteAll();
+  if (writing) writing(summary, sheets.size(), sheets.size());
   WriteFile(prefix + "summary.json", summary.ToJson());
   return summary;
 }

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <ostream>
 
@@ -22,6 +24,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{100};
 constexpr std::string_view kClearLine = "\r\x1b[K";
+constexpr const char* kMakingSheets = "Making the sheets";
 
 std::atomic<bool> interrupted{false};
 
@@ -49,50 +52,41 @@ class TReportedStep {
   std::string FText;
 };
 
-/// One line that is written over and over, and wiped at the end.
-class TProgressLine {
+/// What the run tells while its job runs.
+class TJobView {
  public:
-  TProgressLine(std::ostream& terminal, const TReportedStep& step) : FTerminal(terminal), FStep(step) {}
+  explicit TJobView(const TReportedStep& step) : FStep(step) {}
 
-  void Show() {
+  /// Until the first layout there is only what the job says it is preparing.
+  [[nodiscard]] std::string Note() {
     if (TNestInfoManager::IsValidUpdate()) {
       const auto reading = TScopeExit(TNestInfoManager::EndUpdate);
       TNestInfoManager::BeginUpdate();
       UpdateNestedInfo(FView);
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - FStart;
-    FTerminal << fmt::format("{}{:.1f} s  {}", kClearLine, elapsed.count(), Note()) << std::flush;
-  }
-
-  void Wipe() { FTerminal << kClearLine << std::flush; }
-
- private:
-  /// Until the first layout there is only what the job says it is preparing.
-  [[nodiscard]] std::string Note() const {
     if (!FView.empty()) return fmt::format("{}, sheets {}", FView.NoteMsg, FView.back().PlatesAmount);
     std::string step = FStep.Get();
     return step.empty() ? TNestInfoManager::GetNestProgressInfo().Hint : step;
   }
 
-  std::ostream& FTerminal;
+ private:
   const TReportedStep& FStep;
-  std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
   TNestedInfo FView;
 };
 
-void WatchJob(const TAutoNestEngine::TProc& job, const TAutoNestEngine::TProc& stop, const TConsole& console,
+void WatchJob(const TAutoNestEngine::TProc& job, const TAutoNestEngine::TProc& stop, TProgressLine* progress,
               const TReportedStep& step) {
   interrupted = false;
   const auto former_handler = std::signal(SIGINT, OnInterrupt);
   const TScopeExit restore_handler([former_handler] { std::signal(SIGINT, former_handler); });
 
-  TProgressLine progress(console.Err, step);
   std::future<void> running = std::async(std::launch::async, job);
+  if (progress) progress->SetNote([view = std::make_shared<TJobView>(step)] { return view->Note(); });
   while (running.wait_for(kPollInterval) != std::future_status::ready) {
     if (interrupted) stop();
-    if (console.IsTerminal) progress.Show();
   }
-  if (console.IsTerminal) progress.Wipe();
+  // The layout that the job has left is not yet the sheets: they are made from it only now.
+  if (progress) progress->SetNote([] { return std::string(kMakingSheets); });
   running.get();
 }
 
@@ -107,7 +101,38 @@ TCADNestParam SettingsOf(const TNestCommand& command) {
 
 }  // namespace
 
-void NestDocument(const TNestCommand& command, TCADNestDocument& document, const TConsole& console) {
+TProgressLine::TProgressLine(std::ostream& terminal)
+    : FTerminal(terminal), FDrawing([this](const std::stop_token& stopping) {
+        std::mutex sleeping;
+        std::condition_variable_any woken;
+        std::unique_lock lock(sleeping);
+        while (!woken.wait_for(lock, stopping, kPollInterval, [&stopping] { return stopping.stop_requested(); })) {
+          const std::scoped_lock drawing(FLock);
+          Draw();
+        }
+      }) {}
+
+void TProgressLine::SetNote(TNote note) {
+  const std::scoped_lock lock(FLock);
+  FNote = std::move(note);
+  Draw();
+}
+
+void TProgressLine::Stop() {
+  FDrawing.request_stop();
+  if (FDrawing.joinable()) FDrawing.join();
+  const std::scoped_lock lock(FLock);
+  if (std::exchange(FStopped, true)) return;
+  FTerminal << kClearLine << std::flush;
+}
+
+void TProgressLine::Draw() {
+  if (FStopped || !FNote) return;
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - FStart;
+  FTerminal << fmt::format("{}{:.1f} s  {}", kClearLine, elapsed.count(), FNote()) << std::flush;
+}
+
+void NestDocument(const TNestCommand& command, TCADNestDocument& document, TProgressLine* progress) {
   TNestPartList parts;
   for (TWyxNestPart* part : document.GetNestParts().Live<TWyxNestPart>()) {
     if (!part->GetIsHidePart()) parts.push_back(std::make_shared<TWyxNestPartGon>(*part, part->GetPartParam()));
@@ -125,7 +150,7 @@ void NestDocument(const TNestCommand& command, TCADNestDocument& document, const
   document.SetOnProgress([&step](const std::string& text, int total, int current) { step.Set(text, total, current); });
   const TScopeExit forget_step([&document] { document.SetOnProgress(nullptr); });
   const TScopedValue hook(TAutoNestEngine::NewThreadJobProc,
-                          [&console, &step](const auto& job, const auto& stop) { WatchJob(job, stop, console, step); });
+                          [progress, &step](const auto& job, const auto& stop) { WatchJob(job, stop, progress, step); });
 
   TNestRunChanges changes;
   TContinueNestDic no_sheets;

@@ -58,13 +58,16 @@ std::string TJobSummary::ToTable() const {
   };
 
   std::string table = Sheets.empty() ? "" : row("File", "Plate", "Amount", "Parts", "Utilization");
-  std::int64_t count = 0;
   for (const TSheetSummary& sheet : Sheets) {
     table += row(sheet.File, sheet.Plate, sheet.Amount, sheet.Parts, fmt::format("{:.1f}%", sheet.Utilization));
-    count += sheet.Amount;
   }
-  return table +
-         fmt::format("{} of {} parts placed on {} {}\n", Placed, Wanted, count, count == 1 ? "sheet" : "sheets");
+  return table + Outcome() + "\n";
+}
+
+std::string TJobSummary::Outcome() const {
+  std::int64_t count = 0;
+  for (const TSheetSummary& sheet : Sheets) count += sheet.Amount;
+  return fmt::format("{} of {} parts placed on {} {}", Placed, Wanted, count, count == 1 ? "sheet" : "sheets");
 }
 
 }  // namespace sheetnest

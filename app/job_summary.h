@@ -19,6 +19,8 @@ struct TSheetSummary {
 struct TJobSummary {
   [[nodiscard]] std::string ToJson() const;
   [[nodiscard]] std::string ToTable() const;
+  /// "28 of 30 parts placed on 3 sheets": the last line of the table.
+  [[nodiscard]] std::string Outcome() const;
 
   std::int64_t Wanted = 0;
   std::int64_t Placed = 0;

@@ -125,6 +125,7 @@ void TCircularHoles::IdentifyHoles() {
   definer.SetIslands(TIslands::StayInPart);
   definer.GenerateNestParts(copies, *FNestDoc, true);
 
+  std::vector<std::shared_ptr<TBaseCircularHole>> holes;
   for (TDefinePartResult& result : definer.GetDefineResult()) {
     // Finding the outer contour marks it.
     static_cast<void>(result.FPart->GetOuterContour());
@@ -145,32 +146,56 @@ void TCircularHoles::IdentifyHoles() {
       }
       return shapes;
     };
-    GroupHoles(inner_curves, drawn_shapes);
+    GroupHoles(inner_curves, drawn_shapes, holes);
     result.FreePart();
   }
+  // Only once every hole is known can a text tell which one it lies nearest to.
+  CalcTextPosRelatioship(holes);
+  for (auto& hole : holes) FShowHoleShapes.AddOneHole(std::move(hole));
 }
 
 void TCircularHoles::GroupHoles(const TWyxCurveList& inner_curves,
-                                const std::function<TWyxShapeList(const TWyxShapeList&)>& drawn_shapes) {
+                                const std::function<TWyxShapeList(const TWyxShapeList&)>& drawn_shapes,
+                                std::vector<std::shared_ptr<TBaseCircularHole>>& holes) const {
   for (const THoleShapes& candidate : FindCandidates(inner_curves)) {
     TIdentifyHoles identifier(candidate.FCurveList, candidate.FOutShape);
     identifier.AddRules(FRules);
     if (auto hole = identifier.IdentifyHole()) {
       hole->SetDrawingShapes(drawn_shapes(hole->GetSymbolCurves()));
-      CalcTextPosRelatioship(*hole);
-      FShowHoleShapes.AddOneHole(std::move(hole));
+      holes.push_back(std::move(hole));
     }
   }
 }
 
-void TCircularHoles::CalcTextPosRelatioship(TBaseCircularHole& hole) {
-  const auto distance = [&](const auto& text) {
-    return DistanceToNearestCorner(text->GetBoundBox(), hole.GetCenterPoint());
+void TCircularHoles::CalcTextPosRelatioship(const std::vector<std::shared_ptr<TBaseCircularHole>>& holes) {
+  const auto distance = [](const TWyxText& text, const TBaseCircularHole& hole) {
+    return DistanceToNearestCorner(text.GetBoundBox(), hole.GetCenterPoint());
   };
-  const auto nearest = std::ranges::min_element(FTextList, {}, distance);
-  if (nearest == FTextList.end() || distance(*nearest) > 2 * hole.CalcOriRadius()) return;
-  hole.SetTextStr((*nearest)->GetText());
-  FTextList.erase(nearest);
+  // A text belongs to the hole nearest to it, if it lies near enough; a hole that several belong to takes the
+  // nearest. Equally near, the earlier hole and the earlier text win.
+  std::vector<int> text_of(holes.size(), -1);
+  for (int text = 0; text < std::ssize(FTextList); ++text) {
+    int nearest = -1;
+    for (int hole = 0; hole < std::ssize(holes); ++hole) {
+      if (nearest < 0 || distance(*FTextList[text], *holes[hole]) < distance(*FTextList[text], *holes[nearest]))
+        nearest = hole;
+    }
+    if (nearest < 0 || distance(*FTextList[text], *holes[nearest]) > 2 * holes[nearest]->CalcOriRadius()) continue;
+    int& taken = text_of[nearest];
+    if (taken < 0 || distance(*FTextList[text], *holes[nearest]) < distance(*FTextList[taken], *holes[nearest]))
+      taken = text;
+  }
+  std::vector<bool> used(FTextList.size());
+  for (int hole = 0; hole < std::ssize(holes); ++hole) {
+    if (text_of[hole] < 0) continue;
+    holes[hole]->SetTextStr(FTextList[text_of[hole]]->GetText());
+    used[text_of[hole]] = true;
+  }
+  std::vector<std::shared_ptr<const TWyxText>> left;
+  for (int text = 0; text < std::ssize(FTextList); ++text) {
+    if (!used[text]) left.push_back(std::move(FTextList[text]));
+  }
+  FTextList = std::move(left);
 }
 
 }  // namespace sheetnest

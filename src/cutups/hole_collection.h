@@ -58,17 +58,20 @@ class TCircularHoles {
 
   /// Without rules no hole is found.
   void SetIdentfyRules(std::vector<TIdentifyHoleRule> rules) { FRules = std::move(rules); }
-  /// A drill text serves one hole, and is used up for later runs too.
+  /// A drill text goes to the hole nearest to it, and is used up for later runs too. A hole that two texts are
+  /// nearest to takes the nearer; a hole that no text is nearest to has none.
   void IdentifyHoles();
   [[nodiscard]] TShowHoleShapes& GetShowShapesInfo() { return FShowHoleShapes; }
 
  private:
   /// Keeps the text when it is a drill text.
   bool AddTextStr(const TWyxText& text);
-  /// `drawn_shapes` answers the shapes of the drawing that curves of a part stand for.
+  /// Adds the holes of one part. `drawn_shapes` answers the shapes of the drawing that curves of a part stand for.
   void GroupHoles(const TWyxCurveList& inner_curves,
-                  const std::function<TWyxShapeList(const TWyxShapeList&)>& drawn_shapes);
-  void CalcTextPosRelatioship(TBaseCircularHole& hole);
+                  const std::function<TWyxShapeList(const TWyxShapeList&)>& drawn_shapes,
+                  std::vector<std::shared_ptr<TBaseCircularHole>>& holes) const;
+  /// Gives the holes their drill texts, and drops those texts from the candidates.
+  void CalcTextPosRelatioship(const std::vector<std::shared_ptr<TBaseCircularHole>>& holes);
 
   TWyxShapeList FShapes;
   std::shared_ptr<TCADNestDocument> FNestDoc;

@@ -25,6 +25,14 @@ TWyxCurveList EnteredBy(std::shared_ptr<TWyxCurve> way_in, const TWyxCurve& cont
   return {std::move(way_in), std::move(run)};
 }
 
+/// The contour, begun at the contact point where the way in ends. A contour that is set to begin at a corner has its
+/// compensated cut begin at the mitre, beside the contact point.
+std::shared_ptr<TWyxCurve> BegunAt(const TWyxCurve& contour, TPoint2D contact) {
+  auto begun = CloneOf(contour);
+  if (begun->GetIsClosed() && !begun->GetPathStart().Equals(contact)) begun->SetStartPos(contact);
+  return begun;
+}
+
 /// The pierce in the circle, the way in from there, then the whole contour.
 TWyxCurveList GetStartPtCutupPath(const TWyxCurve& contour, const std::shared_ptr<TWyxCurve>& circle,
                                   const TLine2D& way_in) {
@@ -123,7 +131,8 @@ TWyxCurveList TBorrowEdgePierceCutupPath::ConnectPaths(const TWyxCurve& contour)
 
 TWyxCurveList TBorrowEdgePierceCutupPath::GenerateAfterPartCutupPath(const TWyxCurve& contour,
                                                                      const TSpecialShapeParam& position) {
-  return EnteredBy(CutupLine({position.FSplitPoint, contour.GetPathStart()}, contour), contour);
+  const auto begun = BegunAt(contour, position.FPoint);
+  return EnteredBy(CutupLine({position.FSplitPoint, begun->GetPathStart()}, contour), *begun);
 }
 
 TWyxCurveList TBorrowEdgePierceCutupPath::GeneratePlateCutupPath(const TWyxCurve& contour) const {
@@ -132,7 +141,7 @@ TWyxCurveList TBorrowEdgePierceCutupPath::GeneratePlateCutupPath(const TWyxCurve
   const auto way_in = AsCutup(CloneOf(*shape), contour);
   way_in->TranslateBy(position.GetShift());
   way_in->SetCutOffType(kStartsOnEdge);
-  return EnteredBy(way_in, contour);
+  return EnteredBy(way_in, *BegunAt(contour, position.FPoint));
 }
 
 TWyxCurveList TBorrowEdgePierceCutupPath::GenerateBeforePartCutupPath(const TWyxCurve& contour,

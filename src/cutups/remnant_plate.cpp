@@ -1,6 +1,7 @@
 #include "cutups/remnant_plate.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "cutups/polygon_xml.h"
 #include "platform/base/error_log.h"
@@ -51,25 +52,37 @@ double TRemnantPlateBound::CalcRemnantAngle() const {
 void TRemnantPlateBound::HideLabel() {
   if (!HasLiveLabel()) return;
   FRemnantInsert->Erase();
-  for (const auto& line : FRemnantList) line->Restore();
+  RestoreLines();
+}
+
+void TRemnantPlateBound::RestoreLines() {
+  for (const auto& line : FRemnantList) {
+    if (line->IsErased() && !IsLineCut(*line)) line->Restore();
+  }
 }
 
 std::shared_ptr<TWyxInsert> TRemnantPlateBound::AddRemnantText(const TWyxText* text, TCADDocument& document) {
   // The text may be the old label's own.
   const std::shared_ptr<TWyxText> label = text ? CloneOf(*text) : nullptr;
-  if (FRemnantInsert) FRemnantInsert->Erase();
-  if (FRemnantInsert || !label) {
-    for (const auto& line : FRemnantList) line->Restore();
+  const bool had_label = FRemnantInsert != nullptr;
+  if (had_label) {
+    FRemnantInsert->Erase();
+    FFormerLabels.push_back({FRemnantInsert, std::move(FLabelLines)});
   }
-  if (FRemnantInsert) FFormerLabels.push_back(FRemnantInsert);
   FRemnantInsert.reset();
+  FLabelLines.clear();
+  if (had_label || !label) RestoreLines();
   if (!label) return nullptr;
 
   const auto block = New<TWyxBlock>();
   label->SetChannelPort(kMarkingPort);
   block->GetShapes().Add(label);
+  std::vector<const TWyxCurve*> held;
   for (const auto& line : FRemnantList) {
-    if (line->IsLive()) block->GetShapes().Add(CloneOf(*line));
+    if (line->IsLive()) {
+      block->GetShapes().Add(CloneOf(*line));
+      held.push_back(line.get());
+    }
     line->Erase();
   }
   block->SetName("Remnant");
@@ -79,6 +92,7 @@ std::shared_ptr<TWyxInsert> TRemnantPlateBound::AddRemnantText(const TWyxText* t
   FRemnantInsert = block->NewInsert<TWyxCADInsert>(Org2D, 0);
   FRemnantInsert->SetlayerName(FRemnantList.back()->GetLayerName());
   FRemnantInsert->SetChannelPort(FRemnantList.back()->GetChannelPort());
+  FLabelLines = std::move(held);
   return FRemnantInsert;
 }
 
@@ -98,12 +112,42 @@ bool TRemnantPlateBound::isIn(const TWyxShape& shape) const {
          std::ranges::any_of(FRemnantList, [&](const auto& line) { return line.get() == &shape; });
 }
 
-bool TRemnantPlateBound::IsCutByLabel(const TWyxShape& shape) const {
-  return HasLiveLabel() && &shape != FRemnantInsert.get() && isIn(shape);
+bool TRemnantPlateBound::IsLineCut(const TWyxCurve& line) const {
+  const auto holds = [&](const TWyxInsert* label, const std::vector<const TWyxCurve*>& lines) {
+    return label && label->IsLive() && std::ranges::find(lines, &line) != lines.end();
+  };
+  return line.IsLive() || holds(FRemnantInsert.get(), FLabelLines) ||
+         std::ranges::any_of(FFormerLabels,
+                             [&](const TLabel& former) { return holds(former.Insert.lock().get(), former.Lines); });
 }
 
-bool TRemnantPlateBound::IsFormerLabel(const TWyxShape& shape) const {
-  return std::ranges::any_of(FFormerLabels, [&](const auto& label) { return label.lock().get() == &shape; });
+std::vector<TRemnantPlateBound::TLabel>::const_iterator TRemnantPlateBound::FindFormerLabel(
+    const TWyxShape& shape) const {
+  return std::ranges::find_if(FFormerLabels, [&](const TLabel& label) { return label.Insert.lock().get() == &shape; });
+}
+
+const std::vector<const TWyxCurve*>* TRemnantPlateBound::LinesOfLabel(const TWyxShape& shape) const {
+  if (&shape == FRemnantInsert.get()) return &FLabelLines;
+  const auto former = FindFormerLabel(shape);
+  return former == FFormerLabels.end() ? nullptr : &former->Lines;
+}
+
+bool TRemnantPlateBound::WouldCutTwice(const TWyxShape& shape) const {
+  const auto is_cut = [&](const TWyxCurve* line) { return IsLineCut(*line); };
+  if (const auto* lines = LinesOfLabel(shape)) return std::ranges::any_of(*lines, is_cut);
+  const auto line = std::ranges::find_if(FRemnantList, [&](const auto& each) { return each.get() == &shape; });
+  return line != FRemnantList.end() && is_cut(line->get());
+}
+
+void TRemnantPlateBound::LabelRestored(const TWyxShape& shape) {
+  const auto found = FindFormerLabel(shape);
+  if (found == FFormerLabels.end()) return;
+  const auto at = FFormerLabels.begin() + (found - FFormerLabels.cbegin());
+  TLabel former = std::move(*at);
+  FFormerLabels.erase(at);
+  if (FRemnantInsert) FFormerLabels.push_back({FRemnantInsert, std::move(FLabelLines)});
+  FRemnantInsert = former.Insert.lock();
+  FLabelLines = std::move(former.Lines);
 }
 
 bool TRemnantPlateBound::GetShapeErase() const {
@@ -139,11 +183,20 @@ void TRemnantPlateBound::Erase() {
 }
 
 void TRemnantPlateBound::Restore() {
+  if (FRemnantInsert) {
+    // The lines go before the label comes, so that nothing is cut twice on the way; a label refused leaves them.
+    TWyxCurveList shown;
+    std::ranges::copy_if(FRemnantList, std::back_inserter(shown), &TWyxCurve::IsLive);
+    for (const auto& line : FRemnantList) line->Erase();
+    try {
+      FRemnantInsert->Restore();
+    } catch (const EListError&) {
+      for (const auto& line : shown) line->Restore();
+      throw;
+    }
+  }
   TWyxObject::Restore();
   if (FRemnantBoundShape) FRemnantBoundShape->Restore();
-  if (!FRemnantInsert) return;
-  FRemnantInsert->Restore();
-  for (const auto& line : FRemnantList) line->Erase();
 }
 
 void TRemnantPlateBound::AssignTo(TWyxObject& dest) const {
@@ -225,6 +278,8 @@ void TRemnantPlateBound::AddHiddenLine(std::shared_ptr<TWyxCurve> line, TWyxShap
     sheet_shapes.InsertAfter(line, *FRemnantList.back());
   }
   line->Erase();
+  // Read with a label, the line is one of those that the label holds.
+  if (FRemnantInsert) FLabelLines.push_back(line.get());
   AddRemnantLine(std::move(line));
 }
 
@@ -244,12 +299,14 @@ TRemnantPlateBound* TRemnantPlateManager::IsInRemnantPlateBound(const TWyxShape&
 }
 
 bool TRemnantPlateManager::WouldCutTwice(const TWyxShape& shape) const {
-  if (const TRemnantPlateBound* region = IsInRemnantPlateBound(shape)) return region->IsCutByLabel(shape);
   for (int i = 0; i < GetCount(); ++i) {
-    const TRemnantPlateBound& region = GetRemnantPlateBound(i);
-    if ((region.IsErased() && region.GetRemnantInsert() == &shape) || region.IsFormerLabel(shape)) return true;
+    if (GetRemnantPlateBound(i).WouldCutTwice(shape)) return true;
   }
   return false;
+}
+
+void TRemnantPlateManager::ShapeRestored(const TWyxShape& shape) {
+  for (int i = 0; i < GetCount(); ++i) GetRemnantPlateBound(i).LabelRestored(shape);
 }
 
 void TRemnantPlateManager::EraseShapes() {

@@ -47,11 +47,13 @@ class TRemnantPlateBound : public TWyxObject {
 
   /// Whether the shape is one of its lines or its label.
   [[nodiscard]] bool isIn(const TWyxShape& shape) const;
-  /// Whether the shape is one of its lines and the live label cuts it instead; such a line stays erased.
-  [[nodiscard]] bool IsCutByLabel(const TWyxShape& shape) const;
-  /// Whether the shape is a label that a later one replaced or that was dropped. It holds copies of the lines, which
-  /// are cut by themselves or by the newer label, so it stays erased.
-  [[nodiscard]] bool IsFormerLabel(const TWyxShape& shape) const;
+  /// Whether a line is cut: by itself while it is live, or by a live label that holds a copy of it, the present one
+  /// or one that a later one replaced or that was dropped.
+  [[nodiscard]] bool IsLineCut(const TWyxCurve& line) const;
+  /// Whether bringing back the erased shape, one of its lines or of its labels, would cut a line that is cut already.
+  [[nodiscard]] bool WouldCutTwice(const TWyxShape& shape) const;
+  /// A label that a later one replaced, brought back, is the present label again.
+  void LabelRestored(const TWyxShape& shape);
   /// Whether what cuts it off has gone from the sheet.
   [[nodiscard]] bool GetShapeErase() const;
   /// Writes the boundary and the label text as a ".rmvt" drawing. False without a boundary and when saving fails.
@@ -71,8 +73,19 @@ class TRemnantPlateBound : public TWyxObject {
 
  private:
   [[nodiscard]] bool HasLiveLabel() const { return FRemnantInsert && FRemnantInsert->IsLive(); }
+  /// A label and the lines of which it holds copies.
+  struct TLabel {
+    std::weak_ptr<TWyxInsert> Insert;
+    std::vector<const TWyxCurve*> Lines;
+  };
+
   /// Erases a live label and brings back the lines that it stood for.
   void HideLabel();
+  /// Brings back every erased line that nothing else cuts.
+  void RestoreLines();
+  [[nodiscard]] std::vector<TLabel>::const_iterator FindFormerLabel(const TWyxShape& shape) const;
+  /// The lines of which the label holds copies; none for a shape that is not one of its labels.
+  [[nodiscard]] const std::vector<const TWyxCurve*>* LinesOfLabel(const TWyxShape& shape) const;
   void LoadLines(TXmlNode node, TWyxShapes& sheet_shapes);
   void AddHiddenLine(std::shared_ptr<TWyxCurve> line, TWyxShapes& sheet_shapes);
 
@@ -80,7 +93,8 @@ class TRemnantPlateBound : public TWyxObject {
   std::shared_ptr<TWyxLwPolyline> FRemnantBoundShape;
   TWyxCurveList FRemnantList;
   std::shared_ptr<TWyxInsert> FRemnantInsert;
-  std::vector<std::weak_ptr<TWyxInsert>> FFormerLabels;
+  std::vector<const TWyxCurve*> FLabelLines;
+  std::vector<TLabel> FFormerLabels;
   TLink<TWyxTask> FParent;
 };
 
@@ -96,9 +110,10 @@ class TRemnantPlateManager : public TWyxDictionary {
   [[nodiscard]] TRemnantPlateBound* IsInRemnantPlateBound(const TWyxShape& shape) const;
   /// Erases every live region.
   void EraseShapes();
-  /// Whether bringing the erased shape back would cut a remnant line twice: a line that the live label cuts, the
-  /// label of an erased region, whose lines are cut by themselves, or a label that a later one replaced or dropped.
+  /// Whether bringing the erased shape back would cut a remnant line twice, in a live region or in an erased one.
   [[nodiscard]] bool WouldCutTwice(const TWyxShape& shape) const;
+  /// Tells every region that the shape is on the sheet, perhaps again: a replaced label back is the present one.
+  void ShapeRestored(const TWyxShape& shape);
 
   /// The outlines of the nested parts, kept for the host.
   [[nodiscard]] const TVHPolygonList& GetNestedShapeBound() const { return FNestedShapeBound; }

@@ -49,9 +49,9 @@ class TBorrowEdgeCheck {
     std::vector<int> near = contours.Index.Search(TRect2D::AtPoint(position.FPoint), kPositionStep);
     std::ranges::sort(near);
     for (const int index : near) {
-      const TWyxCurve& curve = *contours.Curves[index];
-      if (!curve.IsOn(position.FPoint, kPositionStep)) continue;
-      return !at_start || curve.GetPathStart().Equals(position.FPoint, kPositionStep);
+      const TWyxCurve& contour = *contours.Curves[index];
+      if (!contour.GetCompensationPathIfExist().IsOn(position.FPoint, kPositionStep)) continue;
+      return !at_start || BeginsAt(contour, position.FPoint, kPositionStep);
     }
     return false;
   }
@@ -65,9 +65,9 @@ class TBorrowEdgeCheck {
     for (const TWyxShape* shape : shapes.LiveInCutOrder()) {
       const auto* curve = As<TWyxCurve>(shape);
       if (!curve || !TakesCutups(*curve)) continue;
-      const TWyxCurve& cut = curve->GetCompensationPathIfExist();
-      contours.Index.Insert(static_cast<int>(contours.Curves.size()), cut.GetBoundBox());
-      contours.Curves.push_back(&cut);
+      contours.Index.Insert(static_cast<int>(contours.Curves.size()),
+                            curve->GetCompensationPathIfExist().GetBoundBox());
+      contours.Curves.push_back(curve);
     }
     return contours;
   }

@@ -100,14 +100,34 @@ bool Follows(const TWyxCurve& stretch, const TVPolyline2D& piece) {
          stretch.GetCurveLength() <= longest;
 }
 
-/// Cuts the stretch back to where the point lies on it, dropping the short overhang at that end.
-std::shared_ptr<TWyxCurve> CutBack(const TWyxCurve& stretch, bool at_start, TPoint2D point) {
+/// Cuts the stretch where the point lies on it, and drops the shorter side: the overhang. Which of its ends lay near the
+/// point does not tell, since where a drawing runs over itself the point may lie on the stretch by its other end.
+std::shared_ptr<TWyxCurve> CutBack(const TWyxCurve& stretch, TPoint2D point) {
   const double cut = stretch.ParamOfPoint(point);
-  return at_start ? stretch.SubCurve(cut, stretch.GetEndParam()) : stretch.SubCurve(stretch.GetStartParam(), cut);
+  const TLABPolyline& path = stretch.GetPath();
+  const bool keeps_end = path.LengthAtParam(cut) < path.CurveLength() / 2;
+  return keeps_end ? stretch.SubCurve(cut, stretch.GetEndParam()) : stretch.SubCurve(stretch.GetStartParam(), cut);
+}
+
+/// A stretch whose end runs on over its own start: the stretch from where the end lies on it, or null for any other.
+/// Joined to its start, it would be cut round the overlap twice.
+std::shared_ptr<TWyxCurve> TrimOwnOverhang(const TWyxCurve& stretch) {
+  const TPoint2D end = stretch.GetEndPoint();
+  const double apart = stretch.GetStartPoint().DistanceTo(end);
+  if (stretch.GetIsClosed() || apart <= kSamePlace || apart > kCombiningReach) return nullptr;
+  // Only near its start: the end lies on the whole stretch by itself.
+  const double start = stretch.GetStartParam();
+  const auto head = stretch.SubCurve(start, stretch.ParamOfLength(start, 2 * kCombiningReach));
+  if (!head || !head->IsOn(end, kOverhangTolerance)) return nullptr;
+  const double overhang = head->GetPath().LengthAtParam(head->ParamOfPoint(end));
+  return stretch.SubCurve(stretch.ParamOfLength(start, overhang), stretch.GetEndParam());
 }
 
 /// An end that runs on past another stretch's end, which lies on it, would be cut out and back again.
 void TrimOverhangs(TWyxCurveList& stretches) {
+  for (auto& stretch : stretches) {
+    if (auto trimmed = TrimOwnOverhang(*stretch)) stretch = std::move(trimmed);
+  }
   for (std::size_t i = 0; i < stretches.size(); ++i) {
     for (std::size_t j = i + 1; j < stretches.size(); ++j) {
       for (const bool first_start : {true, false}) {
@@ -121,9 +141,9 @@ void TrimOverhangs(TWyxCurveList& stretches) {
           if (apart <= kSamePlace || apart > kCombiningReach) continue;
           std::shared_ptr<TWyxCurve> trimmed;
           if (first.IsOn(b, kOverhangTolerance)) {
-            if ((trimmed = CutBack(first, first_start, b))) stretches[i] = std::move(trimmed);
+            if ((trimmed = CutBack(first, b))) stretches[i] = std::move(trimmed);
           } else if (second.IsOn(a, kOverhangTolerance)) {
-            if ((trimmed = CutBack(second, second_start, a))) stretches[j] = std::move(trimmed);
+            if ((trimmed = CutBack(second, a))) stretches[j] = std::move(trimmed);
           }
         }
       }

@@ -6,6 +6,7 @@
 #include "containers/rtree.h"
 #include "model/parts/nest_part.h"
 #include "platform/algorithms/indexed_polyline.h"
+#include "platform/algorithms/planar_graph.h"
 #include "platform/kernel/text_shape.h"
 
 namespace sheetnest {
@@ -16,6 +17,8 @@ using TPlace = std::optional<TPoint2D>;
 constexpr double kFlawSampling = 0.1;
 /// A mark that runs no further over an edge stays in the gap between the parts.
 constexpr double kHarmlessOverrun = 1;
+/// The share of the outline B that an outline cut as drawn must enclose to free the part.
+constexpr double kFreedShare = 0.99;
 
 /// Where the first error record begins whose code is among the status bits.
 TPlace PlaceOfRecord(const TDefinePartResult& result, TPartStatus codes) {
@@ -37,11 +40,36 @@ std::vector<TWyxCurve*> InnerCutsOf(const TWyxNestPart& part) {
   return cuts;
 }
 
-TPlace PlaceOfOpenCut(const TWyxNestPart& part) {
+/// Where an open cut that stays on the part begins, and where one that leaves it does.
+std::pair<TPlace, TPlace> PlacesOfOpenCuts(const TWyxNestPart& part) {
+  std::pair<TPlace, TPlace> places;
+  std::optional<TIndexedPolyline> outline;
   for (const TWyxCurve* cut : InnerCutsOf(part)) {
-    if (!cut->GetIsClosed()) return cut->GetStartPoint();
+    if (cut->GetIsClosed()) continue;
+    if (!outline) outline.emplace(part.GetOuterContour()->GetSamplePoints(kFlawSampling));
+    TSides sides;
+    outline->FindSides(cut->GetSamplePoints(kFlawSampling), kFlawSampling, sides);
+    TPlace& place = sides.Outside ? places.second : places.first;
+    if (!place) place = cut->GetStartPoint();
   }
-  return std::nullopt;
+  return places;
+}
+
+/// Whether the curves of an outline B, cut as they were drawn, enclose it: their ends run on past each other and
+/// cross, rather than stopping short.
+bool FreesThePart(const TWyxNestPart& part) {
+  std::vector<TLABSegline> segments;
+  for (const TWyxCurve* curve : part.GetShapes().Live<TWyxCurve>()) {
+    if (curve->GetKind() != kOutlineKind || curve->GetIsClosed()) continue;
+    const TLABPolyline& path = curve->GetPath();
+    segments.insert(segments.end(), path.begin(), path.end());
+  }
+  TPlanarGraph graph(std::move(segments));
+  graph.AddReverseEdges();
+  double enclosed = 0;
+  // A walk round a face inside runs clockwise.
+  for (const TPlanarGraph::TWalk& walk : graph.TraceLoops()) enclosed = std::max(enclosed, -graph.ToPath(walk).Area());
+  return enclosed >= kFreedShare * std::abs(part.GetOuterContour()->GetPath().Area());
 }
 
 /// What is left of a part once it is cut.
@@ -115,11 +143,18 @@ std::vector<TDrawingFlaw> FindDrawingFlaws(const TPartDefineResults& results) {
   for (const TDefinePartResult& result : results) {
     if (!result.FPart) note(LeftOut, PlaceOfRecord(result, kIllegalStatus));
     if (!result.FPart || !result.FPart->GetOuterContour()) continue;
+    auto [open_cut, overrun] = PlacesOfOpenCuts(*result.FPart);
     if ((result.FStatus & kStatusApproximateOutline) != 0) {
-      note(OpenOutline, PlaceOfRecord(result, StatusOf(deOpenOutline)));
+      const TPlace open_end = PlaceOfRecord(result, StatusOf(deOpenOutline));
+      if (!FreesThePart(*result.FPart)) {
+        note(OpenOutline, open_end);
+      } else if (open_end) {
+        overrun = open_end;
+      }
     }
     note(TangledHole, PlaceOfRecord(result, StatusOf(deTangledInner)));
-    note(OpenCut, PlaceOfOpenCut(*result.FPart));
+    note(OpenCut, open_cut);
+    note(Overrun, overrun);
     note(StrayMark, PlaceOfStrayMark(*result.FPart));
     note(Island, PlaceAsIsland(*result.FPart->GetOuterContour(), outlines));
   }

@@ -15,6 +15,7 @@ struct TDrawingFlaw {
     OpenCut,      ///< A cut that encloses nothing: a bend line, a title block, a hole that does not close.
     StrayMark,    ///< Marking that leaves the material, and may land on a neighbour.
     Island,       ///< A part that was drawn in a hole of another: inside a frame, or as a counterbore.
+    Overrun,      ///< A cut that runs on past the outline, and is cut as drawn outside the part.
   };
 
   TKind Kind;

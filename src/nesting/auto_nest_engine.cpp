@@ -111,7 +111,8 @@ TAutoNestResultStatus TAutoNestEngine::Run(TNestRunChanges& changes, TContinueNe
     const auto update = UpdateScope(&FNestDoc);
     if (status.IsOK()) GenerateResult(*result, changes, continue_nest_dic);
   }
-  // Whether every sheet found a plate is known only now.
+  // Whether every sheet found a plate is known only now, and so whether anything was placed at all.
+  if (status.IsOK()) status = FinalStatus(*result);
   if (status.IsOK() && result->Status.Has(TResultStatus::PartsLeft)) status.AddStatus(TResultStatus::PartsLeft);
   return status;
 }

@@ -100,6 +100,7 @@ void RecountPlaced(TNestResult& result) {
     info.SheetsUsed += sheet->Amount;
     info.PartsPlaced += sheet->Amount * NewPartCount(*sheet);
   }
+  info.AvgUtilization = AverageUtilization(result.Sheets);
   info.Text = Describe(info);
   result.Status.AddStatus(TResultStatus::PartsLeft);
 }

@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <map>
 #include <set>
 
 #include "cutups/hole_collection.h"
 #include "model/document/nest_document.h"
 #include "platform/kernel/lw_polyline.h"
 #include "platform/kernel/simple_curves.h"
+#include "support/random_outlines.h"
 #include "support/sample_parts.h"
 
 namespace sheetnest {
@@ -125,6 +127,54 @@ TEST_F(HoleSymbols, AreFoundInAPartThatLiesInAHoleOfAnother) {
   std::vector<std::pair<int, int>> kinds;
   for (const THoleReplaceInfo& group : Identify({0, 1})) kinds.emplace_back(group.GetLabelID(), group.GetCount());
   EXPECT_THAT(kinds, testing::UnorderedElementsAre(std::pair{0, 1}, std::pair{1, 2}));
+}
+
+TEST_F(HoleSymbols, ADrillTextGoesToTheSymbolNearestToIt) {
+  // Symbols so close together that a text may be near enough to two of them; about half of them have a text.
+  constexpr double kApart = 36;
+  constexpr int kSymbols = 12;
+  const auto distance = [](const TWyxText& text, TPoint2D center) {
+    const TRect2D box = text.GetBoundBox();
+    return std::hypot(std::min(std::abs(box.XMin - center.X), std::abs(box.XMax - center.X)),
+                      std::min(std::abs(box.YMin - center.Y), std::abs(box.YMax - center.Y)));
+  };
+  for (unsigned seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE(seed);
+    FJob = New<TCADNestDocument>();
+    Drawing().Add(MakeRect({0, 0, 1000, 100}));
+    TRandomOutlines random(seed);
+    std::vector<TPoint2D> centers;
+    for (int i = 0; i < kSymbols; ++i) centers.push_back({30 + kApart * i, 50});
+    std::map<std::pair<int, int>, std::string> wanted;
+    for (int i = 0; i < kSymbols; ++i) {
+      for (const auto& shape : Crossed({MakeCircle({}, 10)})) {
+        Drawing().Add(shape->TransformBy(TMatrix2D().Translate(centers[i])));
+      }
+      std::string& text = wanted[{static_cast<int>(centers[i].X), 50}];
+      if (random.Between(0, 1) < 0.5) continue;
+      // Near enough to be taken, and clearly nearer to its own symbol than to any other.
+      for (;;) {
+        const auto label =
+            New<TWyxText>("钻" + std::to_string(i),
+                          centers[i] + TPoint2D::FromPolar(random.Between(8, 19), random.Between(0, kTwoPi)), 3);
+        const double own = distance(*label, centers[i]);
+        const bool clear = std::ranges::all_of(
+            centers, [&](TPoint2D other) { return other == centers[i] || distance(*label, other) > own + 1; });
+        if (own > 19 || !clear) continue;
+        Drawing().Add(label);
+        text = label->GetText();
+        break;
+      }
+    }
+    std::map<std::pair<int, int>, std::string> found;
+    for (const THoleReplaceInfo& group : Identify({0})) {
+      for (const auto& hole : group.GetList()) {
+        const TPoint2D center = hole->GetCenterPoint();
+        found[{static_cast<int>(std::lround(center.X)), static_cast<int>(std::lround(center.Y))}] = hole->GetTextStr();
+      }
+    }
+    EXPECT_EQ(found, wanted);
+  }
 }
 
 TEST_F(HoleSymbols, NearMissesAreNone) {

@@ -63,7 +63,25 @@ TEST_F(Remnant, ItsLineIsCutOnceWhateverHappensToTheLabel) {
          EXPECT_EQ(FRegion.AddRemnantText(nullptr, *FJob), nullptr);
        },
        ""},
-      {[&] { EXPECT_THROW(former->Restore(), EListError) << "the line cuts itself"; }, ""}};
+      {[&] { EXPECT_THROW(former->Restore(), EListError) << "the line cuts itself"; }, ""},
+      {[&] {
+         Label("R");
+         former = FRegion.GetRemnantInsert();
+         Label("S");
+         FRegion.GetRemnantInsert()->Erase();
+         EXPECT_NO_THROW(former->Restore()) << "nothing cuts the line";
+       },
+       "R"},
+      {[&] { FRegion.Erase(); }, ""},
+      {[&] { FRegion.Restore(); }, "R"},
+      {[&] {
+         FRegion.Erase();
+         Label("T");
+         EXPECT_THROW(FLine->Restore(), EListError) << "the label of the erased region cuts the line";
+         EXPECT_THROW(former->Restore(), EListError) << "the label of the erased region cuts the line";
+       },
+       "T"},
+      {[&] { FRegion.Restore(); }, "T"}};
   for (const auto& [step, name] : steps) {
     step();
     EXPECT_EQ(FRegion.GetRemnantName(), name);

@@ -241,8 +241,14 @@ TEST_P(SpecialCutupKind, OutlivesAnEditOfTheCopyOfItsPart) {
   const std::vector<std::pair<const char*, std::function<void(TWyxNestResult&, TWyxNestedPart&)>>> edits{
       {"erased", [](TWyxNestResult&, TWyxNestedPart& copy) { copy.Erase(); }},
       {"removed", [](TWyxNestResult& on, TWyxNestedPart& copy) { on.GetShapes().Remove(copy); }},
-      {"moved", [](TWyxNestResult&, TWyxNestedPart& copy) { copy.TranslateBy({0, 200}); }},
-      {"turned", [](TWyxNestResult&, TWyxNestedPart& copy) { copy.RotateBy(kPi / 2, {500, 300}); }},
+      {"moved",
+       [](TWyxNestResult&, TWyxNestedPart& copy) {
+         copy.TranslateBy({0, 200});
+       }},
+      {"turned",
+       [](TWyxNestResult&, TWyxNestedPart& copy) {
+         copy.RotateBy(kPi / 2, {500, 300});
+       }},
   };
   for (const auto& [what, edit] : edits) {
     const auto job = JobFromXml(JobToXml(*document));
@@ -563,6 +569,59 @@ TEST_F(SpecialCutup, ABorrowedEdgeIsCutOnceWhereverTheContourBegins) {
     EXPECT_TRUE(Chops(sheet, *path));
     const TGeosShape cut = Cuts(sheet);
     EXPECT_NEAR(cut.Length(), cut.UnionLength(0.001), kSlack) << "a stretch is cut twice";
+  }
+}
+
+TEST_F(SpecialCutup, ABorrowedEdgeEntersAKerfedContourWhereTheKerfPasses) {
+  constexpr double kKerf = 0.2;
+  const auto set_kerf = [&](double kerf) {
+    for (const auto& placement : {left, right}) {
+      CutContoursOf(*placement).front()->SetToolCompensation(kerf, 0, kerf > 0 ? kCompensateByFill : kCompensateNone);
+    }
+  };
+  // Both contours grow by the kerf, with sharp corners.
+  const TGeosShape contours =
+      TGeosShape::Lines({TVPolyline2D::FromRect({30 - kKerf, 40 - kKerf, 130 + kKerf, 90 + kKerf}),
+                         TVPolyline2D::FromRect({160 - kKerf, 40 - kKerf, 260 + kKerf, 90 + kKerf})});
+  // What the cut-up adds: from the plate, or out of the earlier part to a pierce circle half-way and from there into
+  // the later part.
+  const auto way_in = [](const TSpecialCutupPath& path) {
+    const TSpecialShapeParam& start = path.GetStartPosPath();
+    const TSpecialShapeParam& end = path.GetEndPosPath();
+    if (!end.FPart) return TGeosShape::Line({end.FPoint, start.FPoint});
+    const auto [earlier, later] =
+        start.FIsAfterOrder ? std::pair(end.FPoint, start.FPoint) : std::pair(start.FPoint, end.FPoint);
+    const TPoint2D pierce = MidPoint(earlier, later);
+    const TGeosShape circle = TGeosShape::Point(pierce).Buffer(1).Boundary();
+    return TGeosShape::Line({earlier, pierce + (earlier - pierce).Normal()})
+        .Union(circle)
+        .Union(TGeosShape::Line({pierce, later}));
+  };
+  struct TCase {
+    const char* Where;
+    TLine2D Line;
+    TWyxInsert* Second;
+    bool KerfFirst;
+  };
+  for (const TCase& test :
+       std::vector<TCase>{{"at the corner", {{30 - kKerf, 40}, {0, 0}}, nullptr, true},
+                          {"mid-edge", {{30 - kKerf, 65}, {0, 65}}, nullptr, true},
+                          {"at the corner, kerf after", {{30, 40}, {0, 0}}, nullptr, false},
+                          {"mid-edge, kerf after", {{30, 65}, {0, 65}}, nullptr, false},
+                          {"between corners", {{130 + kKerf, 40}, {160 - kKerf, 40}}, right.get(), true},
+                          {"between corners, kerf after", {{130, 40}, {160, 40}}, right.get(), false}}) {
+    SCOPED_TRACE(test.Where);
+    set_kerf(test.KerfFirst ? kKerf : 0);
+    const TSpecialCutupPath* path = AddCutup(sheet, kBorrowEdge.Param(), test.Line, left.get(), test.Second);
+    ASSERT_NE(path, nullptr);
+    set_kerf(kKerf);
+    ASSERT_TRUE(path->IsCut());
+    const TGeosShape cut = Cuts(sheet);
+    EXPECT_NEAR(cut.UnionLength(0.001), contours.Union(way_in(*path)).UnionLength(0.001), kSlack);
+    EXPECT_NEAR(cut.Length(), cut.UnionLength(0.001), kSlack) << "a stretch is cut twice";
+    EXPECT_TRUE(Chops(sheet, *path));
+    EXPECT_EQ(DescribeCuts(*TNestingJob(JobFromXml(JobToXml(*document))).Sheets().front()), DescribeCuts(sheet));
+    manager.EraseAll(false, true);
   }
 }
 

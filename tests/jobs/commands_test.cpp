@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include <csignal>
+#include <regex>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -188,6 +189,10 @@ TEST_F(Commands, WhatWouldBeCutButHardlyMeantIsPointedOut) {
       {lid + DxfLine({50, 0}, {50, 50}), "an open line inside a part will be cut"},
       {lid + "0|ARC|10|50|20|25|40|20|50|0|51|357|", "(at 70.0, 25.0 mm)"},
       {DxfLines({{0.3, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}), "does not quite close"},
+      {DxfLines({{-1, 0}, {100, 0}, {100, 50}, {0, 50}, {0, -1}}), "cut as drawn outside its part (at -1.0, 0.0 mm)"},
+      {DxfLine({-1, 0}, {101, 0}) + DxfLine({100, -1}, {100, 51}) + DxfLine({101, 50}, {-1, 50}) +
+           DxfLine({0, 51}, {0, -1}),
+       "cut as drawn outside its part"},
       {lid + DxfLines({{10, 10}, {40, 40}, {40, 10}, {10, 40}, {10, 10}}), "a hole crosses itself"},
       {lid + DxfLine({50, 25}, {150, 25}, "8|MARK|"), "marking runs off its part"},
       {window + DxfText({20, 20}, "A"), "marking runs off its part"},
@@ -253,6 +258,17 @@ TEST_F(Commands, ACommandThatCannotBeCarriedOutSaysWhyInOneLineAndWritesNothing)
     arguments.insert(arguments.begin(), {"nest", "--out", folder});
     return arguments;
   };
+  // A placement that is cut at twice its size, which the layout does not know.
+  const std::string scaled = inputs.File("scaled.xml");
+  const auto document = New<TCADNestDocument>();
+  NestSampleSheet(*document);
+  SaveJob(*document, scaled);
+  std::smatch placement;
+  const std::string saved = ReadFile(scaled);
+  ASSERT_TRUE(std::regex_search(saved, placement, std::regex(R"(<[^>]*Class="NestedPart"[^>]*)")));
+  WriteFile(scaled, placement.prefix().str() +
+                        std::regex_replace(placement.str(), std::regex(R"re(( [XY]Scale=)"[^"]*")re"), "$1\"2\"") +
+                        placement.suffix().str());
   const std::pair<TArguments, std::string> cases[] = {
       {{}, "nest or export"},
       {nest({square}), "--plate"},
@@ -271,6 +287,7 @@ TEST_F(Commands, ACommandThatCannotBeCarriedOutSaysWhyInOneLineAndWritesNothing)
       {{"nest", square, "--plate", "9x9", "--out", square + "/out"}, "square.dxf"},
       {{"export", square, "--out", folder}, "square.dxf"},
       {{"export", inputs.File("gone.xml"), "--out", folder}, "gone.xml"},
+      {{"export", scaled, "--out", folder}, "scaled.xml: the part \""},
   };
   for (const auto& [arguments, named] : cases) {
     EXPECT_EQ(Run(arguments), TExitCode::NothingDone) << named;
@@ -326,6 +343,21 @@ TEST_F(Commands, ThePreparationOfAJobOfManyDifferentPartsIsShownInStepsAndCtrlCE
   EXPECT_THAT(screen.str(), ContainsRegex("First layout [0-9]+/300"));
   EXPECT_LT(Summary()["placed"], kParts);
   EXPECT_THAT(LayoutFaults(*Job()), IsEmpty());
+}
+
+TEST_F(Commands, TheProgressLineEndsOnWhatTheSheetsHoldAsTheTableDoes) {
+  std::ostringstream screen;
+  const TArguments arguments{"nest", square + ":40", "--plate", "500x300", "--time", "0", "--out", result.Path()};
+  ASSERT_EQ(RunCommand(arguments, {out, screen, true}), TExitCode::Complete) << screen.str();
+  const std::string wipe = "\r\x1b[K";
+  std::vector<std::string> shown;
+  for (std::size_t from = 0, to = 0; to != std::string::npos; from = to + wipe.size()) {
+    to = screen.str().find(wipe, from);
+    shown.push_back(screen.str().substr(from, to == std::string::npos ? to : to - from));
+  }
+  ASSERT_GE(shown.size(), 2U);
+  EXPECT_EQ(shown.back(), "");
+  EXPECT_THAT(shown[shown.size() - 2], testing::EndsWith("  " + SplitLines(Trim(out.str())).back()));
 }
 
 TEST(EnglishLocale, TranslatesEveryMessageThatHasAText) {

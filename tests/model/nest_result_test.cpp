@@ -1,5 +1,6 @@
 #include <array>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -73,43 +74,54 @@ TEST_F(NestResult, IsEmptyWithoutALivePlacement) {
   EXPECT_TRUE(sheet.GetIsEmpty());
 }
 
-TEST_F(NestResult, RefusesAPlacementWhoseIdIsTakenAndStaysAsItWas) {
+TEST_F(NestResult, APlacementOrASheetThatIsMadeWithAnIdInUseInTheDocumentIsGivenAFreshOne) {
+  TWyxNestResult& other = AddSheet(*document);
   const auto placed = Place(0, 0);
   const auto erased = Place(0, 100);
   erased->Erase();
-  // A placement made while the counter stands just below an id in use gets that id again.
-  const auto instance_with_id_of = [&](const TWyxNestedPart& holder) {
+  const auto elsewhere = other.PlacePart(part, 0, {0, 0});
+  // A host that starts the counter again, without a reset, is given the ids in use once more.
+  const auto next_id_is = [](std::int64_t id) {
     ResestLogUID();
-    while (GetLogUID() + 1 < holder.GetPartInfo().GetId()) {
+    while (GetLogUID() + 1 < id) {
     }
-    auto instance = part.Instance(0, {300, 300});
+  };
+  const auto instance_with_id_of = [&](const TWyxNestedPart& holder, TPoint2D offset) {
+    next_id_is(holder.GetPartInfo().GetId());
+    auto instance = part.Instance(0, offset);
     EXPECT_EQ(instance->GetPartInfo().GetId(), holder.GetPartInfo().GetId());
     return instance;
   };
   const auto probe = Share(AddRectPart(*document, 1, 1));
-  const auto collides = [&](double x, double y) {
-    return document->GetNestEngine()->DetectCollisionWithNestedPartsPlate({probe, {x, y}, 0}, sheet);
-  };
-  const auto expect_as_it_was = [&] {
-    EXPECT_EQ(sheet.GetShapes().GetCount(), 2);
-    EXPECT_EQ(sheet.GetPartCount(), 1);
-    EXPECT_EQ(part.GetAmountUsed(), 1);
-    EXPECT_EQ(PathsOf(sheet).GetCount(), 1);
-    EXPECT_EQ(sheet.NestedPartById(placed->GetPartInfo().GetId()), placed.get());
-    EXPECT_TRUE(collides(50, 25));
-    EXPECT_FALSE(collides(350, 325));
+  const auto collides = [&](const TWyxNestResult& on, double x, double y) {
+    return document->GetNestEngine()->DetectCollisionWithNestedPartsPlate({probe, {x, y}, 0}, on);
   };
 
-  const auto newcomer = instance_with_id_of(*placed);
-  EXPECT_THROW(sheet.PlacePart(newcomer), EListError);
-  EXPECT_EQ(newcomer->GetHomeList(), nullptr);
-  expect_as_it_was();
+  const auto beside = sheet.PlacePart(instance_with_id_of(*placed, {300, 0}));
+  const auto below = sheet.PlacePart(instance_with_id_of(*elsewhere, {300, 300}));
+  ASSERT_NO_THROW(sheet.PlacePart(instance_with_id_of(*erased, {600, 0})));
+  ASSERT_NO_THROW(erased->Restore());
+  next_id_is(other.GetId());
+  TWyxNestResult& third = AddSheet(*document);
 
-  sheet.PlacePart(instance_with_id_of(*erased));
-  EXPECT_THROW(erased->Restore(), EListError);
-  EXPECT_TRUE(erased->IsErased());
-  sheet.GetShapes().Remove(*sheet.GetShapes().Items().back());
-  expect_as_it_was();
+  EXPECT_EQ(std::set({sheet.GetId(), other.GetId(), third.GetId()}).size(), 3);
+  std::set<std::int64_t> ids;
+  for (const auto* on : {&sheet, &other}) {
+    for (const auto* placement : on->GetNestedParts()) {
+      EXPECT_TRUE(ids.insert(placement->GetPartInfo().GetId()).second);
+      EXPECT_EQ(on->NestedPartById(placement->GetPartInfo().GetId()), placement);
+    }
+  }
+  EXPECT_EQ(sheet.GetPartCount(), 5);
+  EXPECT_EQ(part.GetAmountUsed(), 6);
+  for (const TPoint2D at : {TPoint2D{50, 25}, {50, 125}, {350, 25}, {350, 325}, {650, 25}}) {
+    EXPECT_TRUE(collides(sheet, at.X, at.Y)) << at.X << ", " << at.Y;
+  }
+  EXPECT_TRUE(collides(other, 50, 25));
+  EXPECT_FALSE(collides(other, 350, 325));
+  EXPECT_FALSE(collides(third, 50, 25));
+  third.PlacePart(part, 0, {500, 300});
+  EXPECT_FALSE(collides(other, 550, 325));
 }
 
 TEST_F(NestResult, ADividedOneTakesItsUnusedPlateWithIt) {

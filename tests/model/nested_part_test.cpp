@@ -1,14 +1,20 @@
+#include <regex>
+
 #include "model/groups/parts_group.h"
 #include "model/parts/group_part.h"
 #include "model/sheet_fixture.h"
 #include "model/sheets/nested_group_parts.h"
+#include "platform/base/files.h"
 #include "platform/base/text.h"
+#include "support/temp_folder.h"
 
 namespace sheetnest {
 namespace {
 
 using NestedPart = TSheetFixture;
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 TEST_F(NestedPart, EveryViewOfItAgreesForAPartWithABasePoint) {
   part.SetBasePoint({10, 20});
@@ -139,6 +145,63 @@ TEST_F(NestedPart, RefusesAScaleOrAReflectionBeforeAnythingMoves) {
   EXPECT_THAT(placement->GetBoundBox(), IsBox(TRect2D{0, 50, 100, 100}));
   EXPECT_TRUE(collides(50, 60));
   EXPECT_FALSE(collides(190, 140));
+}
+
+TEST_F(NestedPart, RefusesASizeOrASlantThatItIsGivenOrAssignedNamingThePart) {
+  part.SetPortionName("bracket");
+  const auto placement = Place(100, 100);
+  const double utilization = sheet.GetUtilization();
+  const auto probe = Share(AddRectPart(*document, 1, 1));
+  const auto collides = [&](double x, double y) {
+    return document->GetNestEngine()->DetectCollisionWithNestedPartsPlate({probe, {x, y}, 0}, sheet);
+  };
+  const auto expect_as_it_was = [&] {
+    EXPECT_THAT(placement->GetBoundBox(), IsBox(TRect2D{100, 100, 200, 150}));
+    EXPECT_EQ(sheet.GetUtilization(), utilization);
+    EXPECT_TRUE(collides(190, 140));
+    EXPECT_FALSE(collides(250, 190));
+  };
+  const auto names_the_part = testing::ThrowsMessage<Exception>(HasSubstr("\"bracket\""));
+
+  for (const TPoint2D scale : {TPoint2D{2, 2}, TPoint2D{-1, 1}, TPoint2D{1, -1}, TPoint2D{1, 1 + 1e-6}}) {
+    SCOPED_TRACE(testing::Message() << scale.X << " x " << scale.Y);
+    EXPECT_THAT([&] { placement->SetPlacement({100, 100}, 0, scale.X, scale.Y); }, names_the_part);
+    expect_as_it_was();
+    const auto scaled = New<TWyxInsert>();
+    scaled->SetRefBlock(Share(part));
+    scaled->SetPlacement({100, 100}, 0, scale.X, scale.Y);
+    EXPECT_THAT([&] { scaled->AssignTo(*placement); }, names_the_part);
+    expect_as_it_was();
+  }
+  placement->SetPlacement({300, 100}, kPi / 2, 1, 1);
+  EXPECT_TRUE(collides(290, 190));
+}
+
+TEST_F(NestedPart, AFileThatPlacesAPartAtAnotherSizeOrSlantIsRefusedWhole) {
+  part.SetPortionName("bracket");
+  Place(100, 100);
+  const TTempFolder folder;
+  const std::string path = folder.File("job.xml");
+  document->SaveToFile(path);
+  const std::string saved = ReadFile(path);
+  const std::regex placement_element(R"(<[^>]*Class="NestedPart"[^>]*?(?=/?>))");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(saved, found, placement_element));
+
+  for (const std::string change : {R"( XScale="2" YScale="2")", R"( XScale="-1")", R"( Shear="0.5")"}) {
+    SCOPED_TRACE(change);
+    std::string element = found.str();
+    for (const std::string name : {"XScale", "YScale", "Shear"}) {
+      if (change.find(name) != std::string::npos) element = std::regex_replace(element, std::regex(" " + name + R"(="[^"]*")"), "");
+    }
+    const std::string edited = found.prefix().str() + element + change + found.suffix().str();
+    WriteFile(path, edited);
+    const auto reopened = New<TCADNestDocument>();
+    EXPECT_THAT([&] { reopened->LoadFromFile(path); },
+                testing::ThrowsMessage<EFileError>(AllOf(HasSubstr(path), HasSubstr("\"bracket\""))));
+    EXPECT_EQ(reopened->GetNestResults().GetCount(), 0);
+    EXPECT_EQ(reopened->GetNestParts().GetCount(), 0);
+  }
 }
 
 TEST_F(NestedPart, TakesCopiesOfTheLiveExtraShapesOfTheKindsItHas) {

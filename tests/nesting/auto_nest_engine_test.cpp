@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "model/messages.h"
@@ -9,6 +10,7 @@
 #include "nesting/engine_layouts.h"
 #include "nesting/progress_view.h"
 #include "platform/base/scope_guard.h"
+#include "platform/kernel/config.h"
 #include "platform/engine/nest_strategy.h"
 #include "support/nesting_job.h"
 
@@ -320,6 +322,27 @@ TEST_F(AutoNestEngine, ARunSaysWhenSheetsFoundNoPlateAndCountsOnlyWhatIsOnTheShe
   EXPECT_EQ(part.GetAmountUsed(), 2);
   EXPECT_EQ(std::pair(reported->Info.SheetsUsed, reported->Info.PartsPlaced), std::pair(1, 2));
   EXPECT_THAT(reported->Info.Text, testing::StartsWith("Parts placed: 2,"));
+}
+
+TEST_F(AutoNestEngine, ARunWhoseSheetsFindNoPlateCountsOnlyTheSheetsLeftAndHasPlacedNothingWithoutThem) {
+  part.SetAmount(250);
+  const TScopedValue quiet(CADConfig().QuietMode, true);
+  for (const int offered : {0, 1}) {
+    SCOPED_TRACE(offered);
+    const TCADNestPlateList entries{{.Amount = offered, .NestPlate = &plate}};
+    job.Param.NestPlateList = &entries;
+    const TAutoNestResultStatus status = job.Run();
+    const std::vector<TWyxNestResult*> sheets = job.Sheets();
+    ASSERT_EQ(sheets.size(), offered);
+    EXPECT_EQ(status.IsOK(), offered > 0);
+    EXPECT_EQ(status.Has(offered > 0 ? TResultStatus::PartsLeft : TResultStatus::NothingPlaced), true);
+    const int placed = offered > 0 ? sheets[0]->GetPartCount() : 0;
+    EXPECT_EQ(part.GetAmountUsed(), placed);
+    const double utilization = offered > 0 ? 100.0 * placed * 100 * 50 / (1000 * 500) : 0;
+    EXPECT_EQ(job.ResultInfo, fmt::format("Parts placed: {}, sheets used: {}, utilization: {:.2f}%", placed, offered,
+                                          utilization));
+    for (TWyxNestResult* sheet : sheets) document.GetNestResults().EraseAndDelOne(*sheet);
+  }
 }
 
 TEST_F(AutoNestEngine, AShortenedPlateIsCutFromTheEndAtWhichTheSheetFills) {

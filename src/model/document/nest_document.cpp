@@ -1,5 +1,6 @@
 #include "model/document/nest_document.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "model/document/info_records.h"
@@ -112,6 +113,19 @@ void TCADNestDocument::RenewEngineIds() {
 }
 
 bool TCADNestDocument::IsBlankResult() const { return FNestResults->GetCountActive() == 0; }
+
+bool TCADNestDocument::HasPlacementId(std::int64_t id, const TWyxNestedPart& except) const {
+  return std::ranges::any_of(FNestResults->Items(), [&](const auto& sheet) {
+    const TWyxNestedPart* holder = Cast<TWyxNestResult>(*sheet).NestedPartById(id);
+    return holder && holder != &except;
+  });
+}
+
+bool TCADNestDocument::HasSheetId(std::int64_t id, const TWyxNestResult& except) const {
+  return std::ranges::any_of(FNestResults->Items(), [&](const auto& sheet) {
+    return sheet.get() != &except && Cast<TWyxNestResult>(*sheet).GetId() == id;
+  });
+}
 
 std::string TCADNestDocument::GetSessionName() const {
   return GetActiveTechParam().GetOrAttachInfo<TNestSessionInfo>().SessionName;

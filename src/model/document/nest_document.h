@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,8 @@ class TWyxNestGroupTable;
 class TWyxNestParts;
 class TWyxNestPlates;
 class TWyxNestResults;
+class TWyxNestResult;
+class TWyxNestedPart;
 
 /// Kept for the host.
 struct TMulTextureMsgRec {
@@ -45,6 +48,10 @@ class TCADNestDocument : public TCADDocument {
   void ResetEngineAndLogId();
   /// Whether it has no live sheet.
   [[nodiscard]] bool IsBlankResult() const;
+  /// Whether a live placement other than `except`, on any of its sheets, has that engine id.
+  [[nodiscard]] bool HasPlacementId(std::int64_t id, const TWyxNestedPart& except) const;
+  /// Whether one of its sheets other than `except`, erased or not, has that engine id.
+  [[nodiscard]] bool HasSheetId(std::int64_t id, const TWyxNestResult& except) const;
 
   [[nodiscard]] std::string GetSessionName() const;
   void SetSessionName(const std::string& name);

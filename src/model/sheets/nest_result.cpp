@@ -63,7 +63,25 @@ void TWyxNestResult::SetDocument(TCADDocument* document) {
   TWyxTask::SetDocument(document);
   FRemnantPlateManager->SetDocument(document);
   if (!is_other) return;
+  KeepIdApart();
   for (TWyxNestedPart* placement : GetNestedParts()) placement->AddPartsToEngine();
+}
+
+void TWyxNestResult::KeepIdApart() {
+  const TCADNestDocument* document = GetNestDocument();
+  if (!document) return;
+  while (document->HasSheetId(FHashID, *this)) FHashID = GetLogUID();
+  for (const auto& [id, placed] : FNestedPartIdDict) KeepPlacementIdApart(*placed.Part);
+  FollowPlacementIds();
+}
+
+void TWyxNestResult::KeepPlacementIdApart(TWyxNestedPart& placement) const {
+  const TCADNestDocument* document = GetNestDocument();
+  const auto is_taken = [&](std::int64_t id) {
+    const TWyxNestedPart* holder = NestedPartById(id);
+    return (holder && holder != &placement) || (document && document->HasPlacementId(id, placement));
+  };
+  while (is_taken(placement.GetPartInfo().GetId())) placement.RenewEngineId();
 }
 
 void TWyxNestResult::SetPlate(TWyxNestPlate* plate) {
@@ -153,9 +171,6 @@ TWyxNestedPart* TWyxNestResult::NestedPartById(std::int64_t id) const {
 bool TWyxNestResult::GetIsEmpty() const { return FNestedPartIdDict.empty(); }
 
 void TWyxNestResult::CheckCanAdd(const TWyxShape& shape) const {
-  const auto* placement = As<TWyxNestedPart>(shape);
-  const TWyxNestedPart* holder = placement ? NestedPartById(placement->GetPartInfo().GetId()) : nullptr;
-  if (holder && holder != placement) throw EListError(kDuplicateKeyMessage);
   // Only a restore: a remnant's lines and label are added live before the remnant that binds them is read.
   if (shape.IsErased() && FRemnantPlateManager->WouldCutTwice(shape)) throw EListError(kCutTwiceMessage);
   if (shape.IsErased() && FNestMemento && FNestMemento->WouldCutTwice(shape)) throw EListError(kCutInItsPlaceMessage);
@@ -164,6 +179,7 @@ void TWyxNestResult::CheckCanAdd(const TWyxShape& shape) const {
 
 void TWyxNestResult::ShapeAdded(TWyxShape& shape) {
   if (auto* placement = As<TWyxNestedPart>(shape)) {
+    KeepPlacementIdApart(*placement);
     const int count = placement->GetPartCount();
     if (!FNestedPartIdDict.try_emplace(placement->GetPartInfo().GetId(), TPlaced{placement, count}).second) {
       throw EListError(kDuplicateKeyMessage);
@@ -175,6 +191,7 @@ void TWyxNestResult::ShapeAdded(TWyxShape& shape) {
     placement->AddPartsToEngine();
     placement->PlaceParts();
   }
+  FRemnantPlateManager->ShapeRestored(shape);
   FSpecialCutupManager->ShapeCameOrWent(shape);
   TWyxTask::ShapeAdded(shape);
 }

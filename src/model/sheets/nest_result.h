@@ -214,6 +214,10 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   void FollowPlacementIds();
   /// Puts into a new engine what was in the former one.
   void ReturnPlacementsToEngine();
+  // A host may start the id counter again without a reset, and so be given ids that are in use. The engine would then
+  // take one placement or sheet for another, so whatever comes into the document with such an id is given a new one.
+  void KeepIdApart();
+  void KeepPlacementIdApart(TWyxNestedPart& placement) const;
   void ChangeAmount(int amount, bool check_part_amount);
   void RecountPlacement(TWyxNestedPart& placement);
   void PlacedPartsChanged();

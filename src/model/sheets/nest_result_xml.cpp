@@ -68,6 +68,7 @@ void TWyxNestResult::LoadFromXmlNode(TXmlNode node) {
   MarkMode(emNest);
   if (TNestEngine* engine = GetNestEngine()) engine->ClearPlate(*this);
   FHashID = GetLogUID();
+  KeepIdApart();
   LoadPlate(node, *document);
   LoadTags(node, *document);
   TWyxTask::LoadFromXmlNode(node);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "model/document/nest_document.h"
 #include "model/document/part_table.h"
 #include "model/groups/part_group_node.h"
@@ -179,6 +181,17 @@ TWyxShapeList TWyxNestedPart::GetTextShapeList() {
   TWyxShapeList texts;
   for (TWyxShape* text : GetTextShapes().Live()) texts.push_back(Share(*text));
   return texts;
+}
+
+void TWyxNestedPart::CheckScaling(double x_scale, double y_scale, double shear) const {
+  const auto is_one = [](double factor) { return FloatEquals(factor, 1, kRigidScaleTolerance); };
+  if (is_one(x_scale) && is_one(y_scale) && FloatEquals(shear, 0, kRigidScaleTolerance)) return;
+  const TWyxNestPart* part = RefPart();
+  const std::string name = part ? "\"" + part->GetName() + "\"" : fmt::format("with the handle {}", FPartHandle);
+  const std::string slant = shear == 0 ? "" : fmt::format(" with a shear of {}", FloatToStr(shear));
+  throw EGraphics(fmt::format("The part {} is placed at a scale of {} x {}{}, but a placed part can only be turned and "
+                              "moved",
+                              name, FloatToStr(x_scale), FloatToStr(y_scale), slant));
 }
 
 std::shared_ptr<TWyxShape> TWyxNestedPart::TransformBy(const TMatrix2D& matrix) {

@@ -152,6 +152,8 @@ class TWyxNestedPart : public TWyxInsert, public IHitShape {
   static constexpr int kSolidFillStyle = 3;
 
   [[nodiscard]] std::shared_ptr<TWyxObject> NewOfSameClass() const override;
+  /// Refuses any size but the part's own, a mirror image and a slant, naming the part.
+  void CheckScaling(double x_scale, double y_scale, double shear) const override;
   void Modified(TShapeChange change) override;
   /// One entry for each real part that it stands for.
   [[nodiscard]] virtual std::vector<TWyxNestPart*> PartsToCount() const;

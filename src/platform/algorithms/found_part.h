@@ -30,7 +30,7 @@ enum class TPolygonType {
   Branch = 3,
   Gapped = 4,
   CrossesOutline = 5,
-  Overlapping = 6,  ///< Several contours that cross or cover each other.
+  Overlapping = 6,  ///< Several contours that cross, cover each other or run along one stretch.
 };
 
 /// Where the fault of an open polygon is to be shown.

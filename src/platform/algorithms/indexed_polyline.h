@@ -27,6 +27,8 @@ class TIndexedPolyline {
   /// The indices of the segments whose boxes come within `tol` of the box, ascending.
   [[nodiscard]] std::vector<int> SegmentsNear(const TRect2D& box, double tol) const;
   [[nodiscard]] bool IsNear(TPoint2D point, double tol) const;
+  /// How much of the other polyline runs within `tol` of this one.
+  [[nodiscard]] double LengthNear(const TVPolyline2D& other, double tol) const;
 
   // For a closed polyline.
   [[nodiscard]] bool Encloses(TPoint2D point) const;

@@ -20,6 +20,11 @@ constexpr double kWidestGap = 1;
 constexpr double kWidestOpening = 0.7;
 /// A line that leaves a part's box by more than this share of the part's size is not drawn on that part.
 constexpr double kLongestOverhang = 0.25;
+/// Contours that run this near to each other share one cut. Each may lie off its curve by the sampling, a tenth of
+/// the touch tolerance.
+constexpr double kSharedCutReach = TGetterTolerances().Touch / 5;
+/// Where two contours run together for less than this, they only touch: at a corner, or where they are tangent.
+constexpr double kShortestSharedCut = 2;
 
 enum class TPlace { Apart, Inside, Crossing, Same };
 
@@ -130,13 +135,21 @@ class TPartAssembler {
     return larger.Line.Encloses(loop.Line.Points().GetGravityCenter()) ? TPlace::Inside : TPlace::Apart;
   }
 
+  [[nodiscard]] static bool SharesCut(const TLoop& loop, const TLoop& other) {
+    return other.Line.LengthNear(loop.Line.Points(), kSharedCutReach) >= kShortestSharedCut;
+  }
+
   /// False for a broken loop that turns out to be no outline.
   bool PlaceLoop(TLoop& loop) {
     const TLoop* around = nullptr;
+    std::vector<const TLoop*> beside;
     for (const int index : LoopsNear(loop.Line.Box())) {
       TLoop& larger = FLoops[index];
       const TPlace place = PlaceBeside(loop, larger);
-      if (place == TPlace::Apart) continue;
+      if (place == TPlace::Apart) {
+        if (!loop.IsBroken() && !larger.IsBroken()) beside.push_back(&larger);
+        continue;
+      }
       if (loop.IsBroken()) return false;
       if (place == TPlace::Inside) {
         around = &larger;
@@ -148,10 +161,23 @@ class TPartAssembler {
     if (loop.IsBroken()) return AddBrokenOutline(loop);
     if (around && (!around->IsHole || FIslands == TIslands::StayInPart)) {
       AddHole(loop, around->Part);
+      // Holes that share a stretch with each other or with the outline would cut it twice.
+      std::erase_if(beside, [&](const TLoop* other) { return !other->IsHole || other->Part != loop.Part; });
+      if (!around->IsHole) beside.push_back(around);
+      for (const TLoop* other : beside) {
+        if (SharesCut(loop, *other)) AddSharedCut(loop, *other);
+      }
     } else {
       AddOutline(loop);
     }
     return true;
+  }
+
+  void AddSharedCut(const TLoop& hole, const TLoop& other) {
+    TPartExtend& part = FParts[hole.Part];
+    part.Polygons[hole.Polygon].PolygonType = TPolygonType::Overlapping;
+    if (other.IsHole) part.Polygons[other.Polygon].PolygonType = TPolygonType::Overlapping;
+    part.AddFault(kStatusInnerCrossed);
   }
 
   TPartPolygon& AddPolygon(TLoop& loop, int part, TPolygonType type) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
@@ -80,6 +81,17 @@ std::size_t NameStart(std::string_view path) {
   return separator == path.npos ? 0 : separator + 1;
 }
 
+/// The nearest of the folder and the folders around it that is there, when it is no folder and so stands in the way.
+std::optional<fs::path> BlockingFileOf(const fs::path& folder) {
+  std::error_code error;
+  for (fs::path path = folder; !path.empty(); path = path.has_relative_path() ? path.parent_path() : fs::path()) {
+    if (!fs::exists(fs::symlink_status(path, error))) continue;
+    if (fs::is_directory(path, error)) return std::nullopt;
+    return path;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -144,10 +156,15 @@ void RenameFile(const std::string& from, const std::string& to) {
 
 void ForceDirectories(const std::string& folder) {
   if (folder.empty()) return;
-  const TFileAction action{"create the folder", folder};
+  const TFileAction action{"create", folder};
   std::error_code error;
   fs::create_directories(action.SystemPath(), error);
-  if (error) action.Fail(error.message());
+  if (!error) return;
+  // The system does not say which of the names on the way is a file.
+  if (const std::optional<fs::path> file = BlockingFileOf(folder)) {
+    action.Fail(file->string() == folder ? "it is not a folder" : "\"" + file->string() + "\" is not a folder");
+  }
+  action.Fail(error.message());
 }
 
 std::chrono::system_clock::time_point GetFileTime(const std::string& path) {

@@ -93,6 +93,11 @@ struct TNestedPlateResult {
   /// The length to which the plate can be cut; 0 unless new plates are asked for and it is a fresh rectangle with
   /// its corner at the origin.
   double NewPlateLength = 0;
+  // What one of these sheets counts in the average utilization of the run.
+  double PartArea = 0;
+  double PlateArea = 0;
+  /// The plate that the run's last sheet leaves free beyond its parts, which it does not count; 0 on the others.
+  double UnusedArea = 0;
 };
 
 enum class TResultOrigin { Local = 0, Cloud = 1 };
@@ -107,6 +112,9 @@ struct TNestResultInfo {
 
 /// The line of `Text` that tells these counts.
 [[nodiscard]] std::string Describe(const TNestResultInfo& info);
+
+/// The average utilization of the sheets, in percent, from the areas that each counts.
+[[nodiscard]] double AverageUtilization(const std::vector<std::shared_ptr<TNestedPlateResult>>& sheets);
 
 struct TUnplacedPart {
   std::shared_ptr<INestPart> Part;

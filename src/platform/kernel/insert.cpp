@@ -120,6 +120,7 @@ void TWyxInsert::SetPlacement(TPoint2D position, double rotation, double x_scale
   if (!IsUsablePlacement(position, rotation, x_scale, y_scale)) {
     throw EGraphics("[Error] TWyxInsert.SetPlacement: the placement is not usable");
   }
+  CheckScaling(x_scale, y_scale, 0);
   TMatrix2D move = FCopies ? GetBlockTransformInv() : TMatrix2D{};
   FPosition = position;
   FRotation = rotation;
@@ -158,10 +159,12 @@ void TWyxInsert::SetBlockTransform(const TMatrix2D& transform) {
   if (!IsUsablePlacement(transform.Offset, 0, x_scale, y_scale)) {
     throw EGraphics("[Error] TWyxInsert.TransformBy: the matrix flattens the plane");
   }
+  const double shear = WithoutRounding(x_axis.Normal().DotMul(y_axis));
+  CheckScaling(WithoutRounding(x_scale), WithoutRounding(y_scale), shear);
   FRotation = x_axis.Angle();
   FXScale = WithoutRounding(x_scale);
   FYScale = WithoutRounding(y_scale);
-  FShear = WithoutRounding(x_axis.Normal().DotMul(y_axis));
+  FShear = shear;
 }
 
 void TWyxInsert::SetDocument(TCADDocument* document) {
@@ -172,8 +175,9 @@ void TWyxInsert::SetDocument(TCADDocument* document) {
 }
 
 void TWyxInsert::AssignTo(TWyxObject& dest) const {
-  TWyxShape::AssignTo(dest);
   auto* insert = As<TWyxInsert>(dest);
+  if (insert && insert != this) insert->CheckScaling(FXScale, FYScale, FShear);
+  TWyxShape::AssignTo(dest);
   if (!insert || insert == this) return;
   insert->HoldBlock(Share(GetRefBlock()));
   insert->FBlockName = FBlockName;
@@ -201,6 +205,7 @@ void TWyxInsert::LoadFromXmlNode(TXmlNode node) {
       std::abs(shear) > kMaxCoordinate) {
     throw EFileError("The placement of an insert is not usable");
   }
+  CheckScaling(x_scale, y_scale, shear);
   FPosition = position;
   FRotation = rotation;
   FXScale = x_scale;

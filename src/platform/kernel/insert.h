@@ -35,7 +35,7 @@ class TWyxInsert : public TWyxShape, private IShapesOwner {
   /// The insertion point less the base point: an unscaled insert turns the block about its base point and moves it so.
   [[nodiscard]] TPoint2D GetTranslation() const;
   [[nodiscard]] bool IsOriginalSize() const;
-  /// Throws `EGraphics` for a scale of 0 and for a number that is not finite.
+  /// Throws `EGraphics` for a scale of 0 and for a number that is not finite, and whatever `CheckScaling` throws.
   void SetPlacement(TPoint2D position, double rotation, double x_scale = 1, double y_scale = 1);
   /// From the block's coordinates to those of the insert's list.
   [[nodiscard]] TMatrix2D GetBlockTransform() const;
@@ -89,6 +89,9 @@ class TWyxInsert : public TWyxShape, private IShapesOwner {
   [[nodiscard]] std::shared_ptr<TWyxObject> NewOfSameClass() const override;
   /// Needs no copies of the block's shapes. Invalid while the block is not known.
   [[nodiscard]] TRect2D CalcBoundBox() const override;
+  /// Lets a kind of insert refuse a size or a slant, by throwing, before its placement changes. Every road that sets
+  /// the placement asks it: `SetPlacement`, `TransformBy`, `AssignTo` and `LoadFromXmlNode`.
+  virtual void CheckScaling(double /*x_scale*/, double /*y_scale*/, double /*shear*/) const {}
   /// Keeps the block that an override of `GetRefBlock` has found, without counting as a change.
   void ResolveRefBlock(std::shared_ptr<TWyxBlock> block) const;
   /// The block that it holds now, without looking for one.

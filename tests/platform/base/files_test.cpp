@@ -71,6 +71,21 @@ TEST(Files, WhatIsNoRegularFileIsRefusedByName) {
   EXPECT_THROW(std::ignore = ReadFile(folder.File("huge")), EFileError);
 }
 
+TEST(Files, AFolderThatCannotBeMadeNamesWhatStandsInTheWay) {
+  const TTempFolder folder;
+  const std::string file = folder.File("job.xml");
+  WriteFile(file, "");
+  const std::pair<std::string, std::string> cases[] = {
+      {file + "/out/sheets", file + "/out/sheets: cannot create it: \"" + file + "\" is not a folder"},
+      {file, file + ": cannot create it: it is not a folder"},
+  };
+  for (const auto& [path, message] : cases) {
+    EXPECT_THAT([&] { ForceDirectories(path); }, ThrowsMessage<EFileError>(testing::StrEq(message)));
+  }
+  ForceDirectories(folder.File("a/b"));
+  EXPECT_THAT(folder.Names(), testing::ElementsAre("a", "job.xml"));
+}
+
 TEST(Files, PathsSplitAtEitherSeparator) {
   EXPECT_EQ(ExtractFileName("C:\\jobs/a.b.dxf"), "a.b.dxf");
   EXPECT_EQ(ExtractFilePath("C:\\jobs\\a.dxf"), "C:\\jobs\\");

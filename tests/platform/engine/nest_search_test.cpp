@@ -82,6 +82,18 @@ TEST(NestSearch, ReportsTheStepsOfItsPreparationBeforeTheFirstLayout) {
   }
 }
 
+TEST(NestSearch, TheFirstLayoutCountsEveryCopyOfASheetThatItRepeats) {
+  const TJob job{{Plate(500, 300)}, {Part({Rect(40, 30)}, {.Amount = 400})}, {.TimeLimit = 0, .ThreadCount = 2}};
+  const auto strategy = AutoNesterExe();
+  std::tuple<std::string, int, int> last_laid;
+  strategy->SetProgressEvent([&](const std::string& text, int done, int total) {
+    if (text == "First layout") last_laid = {text, done, total};
+  });
+  const auto result = strategy->DoJob(nullptr, job.Spaces, job.Parts, {}, job.Param);
+  ASSERT_TRUE(std::ranges::any_of(result->Sheets, [](const auto& sheet) { return sheet->Amount > 1; }));
+  EXPECT_EQ(last_laid, std::tuple("First layout", 400, 400));
+}
+
 TEST(NestSearch, ThreadsShortenTheLastSheetAroundWhatIsFixed) {
   const auto remnant = std::make_shared<TTestSheet>(Sampled({Rect(1500, 400), Circle(40, {200, 200})}));
   TJob job{{std::make_shared<TTestSpace>(remnant, 1, Margin(5))}, MixedParts(4)};

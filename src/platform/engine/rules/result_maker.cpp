@@ -105,24 +105,22 @@ void AddSheet(const TNestJob& job, const TSheet& layout, TNestResult& result) {
   result.Info.SheetsUsed += sheet.Amount;
 }
 
-double AverageUtilization(const TNestJob& job, const TLayout& layout, const TNestResult& result) {
+/// The areas that each sheet counts in the average utilization.
+void CountAreas(const TNestJob& job, const TLayout& layout, TNestResult& result) {
   std::unordered_map<const INestPart*, double> areas;
-  double parts = 0;
-  double plates = 0;
   for (std::size_t i = 0; i < layout.Sheets.size(); ++i) {
-    const TNestedPlateResult& sheet = *result.Sheets[i];
+    TNestedPlateResult& sheet = *result.Sheets[i];
     for (const TNestedPartResultPtr& placed : sheet.PartResults) {
       const auto [area, is_new] = areas.try_emplace(placed->GetPart().get());
       if (is_new) area->second = AreaOf(placed->GetPart()->GetOriShape());
-      parts += sheet.Amount * area->second;
+      sheet.PartArea += area->second;
     }
-    plates += sheet.Amount * job.Spaces[layout.Sheets[i].Stock].PlateArea;
+    sheet.PlateArea = job.Spaces[layout.Sheets[i].Stock].PlateArea;
   }
   const TSheet& last = layout.Sheets.back();
   const TJobSpace& space = job.Spaces[last.Stock];
   const double length = job.Problem.Stocks[last.Stock].ToFlow(space.PlateBox).Width();
-  plates -= space.PlateArea * (1 - PackedLength(job, last) / length);
-  return kPercent * std::min(parts / plates, 1.0);
+  result.Sheets[layout.Sheets.size() - 1]->UnusedArea = space.PlateArea * (1 - PackedLength(job, last) / length);
 }
 
 TAutoNestResultStatus StatusOf(const TNestJob& job, const TNestResult& result) {
@@ -159,9 +157,24 @@ std::shared_ptr<TNestResult> MakeResult(const TNestJob& job, const TLayout& layo
   result->RecommendPlates = RecommendPlates(job);
   result->Status = StatusOf(job, *result);
   TNestResultInfo& info = result->Info;
-  if (!layout.Sheets.empty()) info.AvgUtilization = AverageUtilization(job, layout, *result);
+  if (!layout.Sheets.empty()) CountAreas(job, layout, *result);
+  info.AvgUtilization = AverageUtilization(result->Sheets);
   info.Text = Describe(info);
   return result;
+}
+
+double AverageUtilization(const std::vector<std::shared_ptr<TNestedPlateResult>>& sheets) {
+  double parts = 0;
+  double plates = 0;
+  // The copies of the last sheet that were moved to other plates leave the same area free, on one sheet alone.
+  double unused = 0;
+  for (const auto& sheet : sheets) {
+    parts += sheet->Amount * sheet->PartArea;
+    plates += sheet->Amount * sheet->PlateArea;
+    if (sheet->Amount > 0) unused = std::max(unused, sheet->UnusedArea);
+  }
+  plates -= unused;
+  return plates > 0 ? kPercent * std::min(parts / plates, 1.0) : 0;
 }
 
 std::string Describe(const TNestResultInfo& info) {

@@ -66,7 +66,13 @@ class TLayoutBuilder {
         if (left[i] < layout.Left[i])
           sheet.Repeats = std::min(sheet.Repeats, layout.Left[i] / (layout.Left[i] - left[i]));
       }
-      for (std::size_t i = 0; i < left.size(); ++i) layout.Left[i] -= sheet.Repeats * (layout.Left[i] - left[i]);
+      int on_each = 0;
+      for (std::size_t i = 0; i < left.size(); ++i) {
+        on_each += layout.Left[i] - left[i];
+        layout.Left[i] -= sheet.Repeats * (layout.Left[i] - left[i]);
+      }
+      // Filling the sheet counted its parts once.
+      if (FLaid && sheet.Repeats > 1) FLaid((sheet.Repeats - 1) * on_each);
       available -= sheet.Repeats;
       layout.Sheets.push_back(std::move(sheet));
     }
