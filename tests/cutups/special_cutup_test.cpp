@@ -298,7 +298,7 @@ TEST_P(SpecialCutupLine, StaysErasedInTheFileWhenItIsErasedByItself) {
 }
 
 TEST_P(SpecialCutupLine, StaysOutOfTheFileWhenItsStandInIsTakenOut) {
-  using TTakeOut = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape& stand_in)>;
+  using TTakeOut = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape&)>;
   const std::pair<const char*, TTakeOut> cases[] = {
       {"removed", [](auto& node, TWyxShape& stand_in) { node.RemoveCutup(stand_in); }},
       {"cleared", [](auto& node, TWyxShape&) { node.ClearCutups(); }},

@@ -207,7 +207,7 @@ TEST_F(PathEditMode, NothingLeftFromAnEarlierSwitchCanBeRestoredOverWhatItStoodF
 }
 
 TEST_F(PathEditMode, ALineTakenOutThereLeavesNoStandInToBeRestoredOverIt) {
-  using TTakeOut = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape& stand_in)>;
+  using TTakeOut = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape&)>;
   const std::pair<const char*, TTakeOut> cases[] = {
       {"removed", [](auto& node, TWyxShape& stand_in) { node.RemoveCutup(stand_in); }},
       {"cleared", [](auto& node, TWyxShape&) { node.ClearCutups(); }},
@@ -244,7 +244,7 @@ TEST_F(PathEditMode, ALineTakenOutThereLeavesNoStandInToBeRestoredOverIt) {
 }
 
 TEST_F(PathEditMode, AKeptLineIsNeverCutBesideTheCloneThatIsCutInItsPlace) {
-  using TEdit = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape& line, TWyxShape& clone)>;
+  using TEdit = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape&, TWyxShape&)>;
   const std::pair<const char*, TEdit> cases[] = {
       {"line restored", [](auto&, TWyxShape& line, TWyxShape&) { line.Restore(); }},
       {"clone restored after the line",
@@ -261,7 +261,8 @@ TEST_F(PathEditMode, AKeptLineIsNeverCutBesideTheCloneThatIsCutInItsPlace) {
        }},
   };
   const auto times_cut = [](TWyxNestResult& on) {
-    return std::ranges::count_if(DescribeCuts(on), [](const std::string& cut) { return cut.find("via (45, 410)") != std::string::npos; });
+    return std::ranges::count_if(DescribeCuts(on),
+                                 [](const std::string& cut) { return cut.find("via (45, 410)") != std::string::npos; });
   };
   for (const auto& [name, edit] : cases) {
     const auto job = JobFromXml(JobToXml(*document));

@@ -79,7 +79,8 @@ bool TGsPartGroupNode::CanSaveToFile() const {
   // path-edit mode none is cut, and any one that is kept, not only the first, keeps the node.
   const auto linked = [this](const auto& member) { return member->GetNode() == this; };
   if (std::ranges::none_of(FGroup, linked)) return TGsNode::CanSaveToFile();
-  return std::ranges::any_of(FGroup, [&linked](const auto& member) { return linked(member) && member->CanSaveToFile(0); });
+  return std::ranges::any_of(FGroup,
+                             [&linked](const auto& member) { return linked(member) && member->CanSaveToFile(0); });
 }
 
 void TGsPartGroupNode::Changed() {

@@ -44,9 +44,8 @@ TWyxNestedPart* TNestResultNestMemento::CheckOriPartByNewPart(const TWyxShape* c
 }
 
 TWyxShape* TNestResultNestMemento::CheckAndGetNewCutup(const TWyxShape* original) const {
-  const auto found = std::ranges::find_if(FCutups, [original](const TCutupPair& pair) {
-    return pair.Original.get() == original && !pair.IsTakenOut;
-  });
+  const auto found = std::ranges::find_if(
+      FCutups, [original](const TCutupPair& pair) { return pair.Original.get() == original && !pair.IsTakenOut; });
   return found == FCutups.end() ? nullptr : found->Clone.get();
 }
 
@@ -56,8 +55,7 @@ bool TNestResultNestMemento::WouldCutTwice(const TWyxShape& line) const {
     return other && other->IsLive() && FParent->GetShapes().Contains(*other);
   };
   return std::ranges::any_of(FCutups, [&](const TCutupPair& pair) {
-    const auto* curve = As<TWyxCurve>(pair.Original);
-    if (curve && curve->IsSpecialCutup()) return false;
+    if (IsMadeBySpecialCutup(*pair.Original)) return false;
     return (pair.Original.get() == &line && is_cut(pair.Clone)) || (pair.Clone.get() == &line && is_cut(pair.Original));
   });
 }

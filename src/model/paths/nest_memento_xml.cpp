@@ -76,8 +76,7 @@ void TNestResultNestMemento::SaveCutups(TXmlNode node) const {
     const auto& clone = pair.Clone;
     // The line of a special cut-up comes and goes with it, and must not come back without it. Nor does one whose clone
     // was taken out.
-    const auto* curve = As<TWyxCurve>(original);
-    if ((curve && curve->IsSpecialCutup() && !FParent->IsSavedCutupLine(*curve)) || !StandsIn(pair)) continue;
+    if ((IsMadeBySpecialCutup(*original) && !FParent->IsSavedCutupLine(*original)) || !StandsIn(pair)) continue;
     if (clone && clone->IsLive() && FParent->GetShapes().Contains(*clone)) {
       clones.push_back(clone);
       originals.push_back(original);

@@ -14,15 +14,7 @@ constexpr char kCutupsElement[] = "CutupGroup";
 constexpr char kSequenceElement[] = "TotalSeqList";
 
 /// Special cut-ups bring their own curves into the path.
-bool BelongsInPath(const std::shared_ptr<TWyxShape>& shape) {
-  const auto* curve = As<TWyxCurve>(shape);
-  return shape->IsLive() && !(curve && curve->IsSpecialCutup());
-}
-
-bool IsSpecialCutupLine(const TWyxShape& shape) {
-  const auto* curve = As<TWyxCurve>(shape);
-  return curve && curve->IsSpecialCutup();
-}
+bool BelongsInPath(const std::shared_ptr<TWyxShape>& shape) { return shape->IsLive() && !IsMadeBySpecialCutup(*shape); }
 
 }  // namespace
 
@@ -62,7 +54,7 @@ void TGsPartGroupInPathEditNode::AddCutups(const TWyxShapeList& shapes, bool fir
   // A shape that its sheet would not restore is refused before any other is added. The line of a special cut-up comes
   // and goes with its cut-up, which gives it its clone here.
   for (const auto& shape : shapes) {
-    if (IsSpecialCutupLine(*shape)) throw EListError(kCutWithItsCutupMessage);
+    if (IsMadeBySpecialCutup(*shape)) throw EListError(kCutWithItsCutupMessage);
     if (FNestResult && shape->IsErased() && shape->GetHomeList() == &FNestResult->GetShapes()) {
       FNestResult->CheckCanAdd(*shape);
     }

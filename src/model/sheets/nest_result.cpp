@@ -30,11 +30,6 @@ TWyxShapeList EraseShapes(const TWyxShapes& shapes, Predicate is_taken) {
   return erased;
 }
 
-bool IsMadeBySpecialCutup(const TWyxShape& shape) {
-  const auto* curve = As<TWyxCurve>(shape);
-  return curve && curve->IsSpecialCutup();
-}
-
 }  // namespace
 
 TWyxNestResult::TWyxNestResult()
