@@ -72,8 +72,8 @@ class TCoedgeEditor {
       const bool to_path_edit = document.GetEditMode() == emNest;
       Note(to_path_edit ? "path edit" : "nest");
       to_path_edit ? document.NestToPathEditMode() : document.PathEditToNestMode();
-    } else if (kind == 5 && document.GetEditMode() == emNest) {
-      // Reopened in nest mode; after every step a copy reopened in either mode is compared with the live one.
+    } else if (kind == 5) {
+      // Reopened in either mode; after every step a copy reopened as it stands is compared with the live one too.
       Note("reopen");
       FJob.Document = JobFromXml(JobToXml(document));
     } else if (placement && kind == 2) {
