@@ -100,8 +100,6 @@ using TOutcome = std::optional<TRefusal>;
 ///   are the parts of `MaintainOriCoedgeRelation`, the last copies a whole sheet onto another.
 /// - Technology: kerf, leads and joints change what a part's face is, which the face check compares with its material.
 /// - A run of the nest engine, which fills sheets rather than edits one; the whole-job runs drive it.
-/// - Restoring in path-edit mode a line that the memento keeps for nest mode: a special cut-up brings its own line back
-///   when it is cut again, so such a line is not refused, and a host that restores one has it cut beside its clone.
 /// - What changes no cut: names, tags, the lock, utilization, sorting data, selection.
 class TSavedEditor {
  public:
@@ -395,13 +393,10 @@ class TSavedEditor {
     }
   }
 
-  /// The erased shapes but the lines that path-edit mode keeps for nest mode (see above).
   static std::vector<TWyxShape*> Erased(const TWyxNestResult& sheet) {
-    const TNestResultNestMemento* memento = sheet.GetNestMemento();
-    const TWyxShapeList kept_lines = memento ? memento->GetOriCutupLists() : TWyxShapeList();
     std::vector<TWyxShape*> erased;
     for (const auto& shape : sheet.GetShapes()) {
-      if (shape->IsErased() && std::ranges::find(kept_lines, shape) == kept_lines.end()) erased.push_back(shape.get());
+      if (shape->IsErased()) erased.push_back(shape.get());
     }
     return erased;
   }
@@ -417,18 +412,23 @@ class TSavedEditor {
     try {
       shape.Restore();
     } catch (const EListError& error) {
-      if (error.what() == std::string_view(kKeptForNestModeMessage))
+      if (error.what() == std::string_view(kKeptForNestModeMessage)) {
         return TRefusal{error.what(), {}, IsKept(sheet, shape)};
+      }
+      if (error.what() == std::string_view(kCutInItsPlaceMessage))
+        return TRefusal{error.what(), StrokesOf({Share(shape)})};
       if (error.what() != std::string_view(kCutTwiceMessage)) throw;
       return TRefusal{error.what(), RemnantStrokes(sheet, shape)};
     }
     return {};
   }
 
-  /// Whether a line lies clear of the live parts, as it was drawn.
+  /// Whether a line lies clear of the live parts and of those that the return to nest mode brings back.
   static bool LiesClear(const TWyxNestResult& sheet, const TWyxShape& line) {
-    return std::ranges::none_of(sheet.GetNestedParts(), [&line](const TWyxNestedPart* part) {
-      return part->GetBoundBox().IntersectWith(line.GetBoundBox(), -kOffGrid);
+    return std::ranges::none_of(sheet.GetShapes(), [&line](const auto& shape) {
+      const auto* part = As<TWyxNestedPart>(shape);
+      const bool is_there = part && (part->IsLive() || part->GetPartEditMode() == pemNest);
+      return is_there && part->GetBoundBox().IntersectWith(line.GetBoundBox(), -kOffGrid);
     });
   }
 
