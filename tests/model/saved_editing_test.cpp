@@ -197,7 +197,7 @@ class TSavedEditor {
         {8, "move", done([&] { MoveTo(sheet, placement, place); })},
         {5, "turn", done([&] { Turn(sheet, placement); })},
         {2, "reverse", done([&] { placement ? placement->ReverseDir() : void(); })},
-        {3, "place", done([&] { Place(sheet, place, 1); })},
+        {3, "place", done([&] { Place(sheet, place); })},
         // The sheet.
         {2, "set the amount", done([&] { sheet.SetAmount(1 + static_cast<int>(FRandom() % 4)); })},
         {1, "set the amount arbitrarily",
@@ -559,27 +559,29 @@ class TSavedEditor {
     if (first && second && first != second) JoinIntoGroup({Share(*first), Share(*second)});
   }
 
-  void Place(TWyxNestResult& sheet, TPoint2D centre, int count) {
-    TWyxNestPart& part = *FDocument->GetNestParts().Live<TWyxNestPart>().front();
-    const TRect2D box = part.GetBoundBox();
+  [[nodiscard]] TWyxNestPart& Bar() const { return *FDocument->GetNestParts().Live<TWyxNestPart>().front(); }
+
+  /// Where the first of `count` touching parts in a row about the centre goes, when the row is free.
+  [[nodiscard]] std::optional<TPoint2D> FreeRow(const TWyxNestResult& sheet, TPoint2D centre, int count) const {
+    const TRect2D box = Bar().GetBoundBox();
     const TPoint2D offset = centre - box.Center();
     TRect2D row = TMatrix2D().Translate(offset).Apply(box);
     row.XMax += (count - 1) * box.Width();
-    if (!IsFree(sheet, row)) return;
-    for (int i = 0; i < count; ++i) sheet.PlacePart(part, 0, offset + TPoint2D{i * box.Width(), 0});
+    return IsFree(sheet, row) ? std::optional(offset) : std::nullopt;
+  }
+
+  void Place(TWyxNestResult& sheet, TPoint2D centre) {
+    if (const auto offset = FreeRow(sheet, centre, 1)) sheet.PlacePart(Bar(), 0, *offset);
   }
 
   /// Two to four touching parts, joined into a group that cuts their shared edges once: placed and joined, or made
   /// off the sheet with their node and added together.
   void PlaceRow(TWyxNestResult& sheet, TPoint2D centre) {
     const int count = 2 + static_cast<int>(FRandom() % 3);
-    TWyxNestPart& part = *FDocument->GetNestParts().Live<TWyxNestPart>().front();
-    const TRect2D box = part.GetBoundBox();
-    const TPoint2D offset = centre - box.Center();
-    TRect2D row = TMatrix2D().Translate(offset).Apply(box);
-    row.XMax += (count - 1) * box.Width();
-    if (!IsFree(sheet, row)) return;
-    const auto at = [&](int i) { return offset + TPoint2D{i * box.Width(), 0}; };
+    const auto offset = FreeRow(sheet, centre, count);
+    if (!offset) return;
+    TWyxNestPart& part = Bar();
+    const auto at = [&](int i) { return *offset + TPoint2D{i * part.GetBoundBox().Width(), 0}; };
     TNestedPartList members;
     if (FRandom() % 2 == 0) {
       for (int i = 0; i < count; ++i) members.push_back(sheet.PlacePart(part, 0, at(i)));
