@@ -13,10 +13,16 @@ namespace {
 constexpr double kSagitta = 0.002;
 constexpr double kSlack = 0.05;
 
+/// An outline that is cut as drawn, with ends that run on past each other, encloses what lies between its crossings.
 TGeosShape RegionOf(const TWyxShapes& shapes) {
   TVPolyline2DList loops;
   for (const TWyxCurve* curve : shapes.Live<TWyxCurve>()) {
-    if (curve->GetIsClosed()) loops.push_back(curve->GetPath().Sample(kSagitta));
+    const TVPolyline2D sampled = curve->GetPath().Sample(kSagitta);
+    if (curve->GetIsClosed()) {
+      loops.push_back(sampled);
+    } else if (curve->GetKind() == kOutlineKind) {
+      for (const TVHPolygon& face : TGeosShape::Line(sampled).Faces()) loops.push_back(face.front());
+    }
   }
   return TGeosShape::Region(loops);
 }
@@ -131,6 +137,7 @@ std::vector<std::string> LayoutFaults(const TWyxNestResult& sheet) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     material.push_back(MaterialOf(*parts[i]));
     cuts.push_back(CutsOf(*parts[i]));
+    if (material[i].IsEmpty()) faults.push_back(fmt::format("part {} encloses nothing", i));
     if (!usable.Covers(material[i])) faults.push_back(fmt::format("part {} leaves the plate's margin", i));
     if (!usable.Covers(cuts[i])) faults.push_back(fmt::format("a cut of part {} leaves the plate's margin", i));
     for (std::size_t j = 0; j < i; ++j) {
