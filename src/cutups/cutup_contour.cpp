@@ -38,10 +38,10 @@ TWyxCurve* GetNearestPartCurve(const TWyxInsert& part, TPoint2D point) {
   return nearest.Curve;
 }
 
-bool BeginsAt(const TWyxCurve& contour, TPoint2D point, double tol) {
+bool CanBeginAt(const TWyxCurve& contour, TPoint2D point, double tol) {
   const TWyxCurve& cut = contour.GetCompensationPathIfExist();
   if (!cut.IsOn(point, tol)) return false;
-  return cut.GetPathStart().Equals(point, tol) ||
+  return cut.GetIsClosed() || cut.GetPathStart().Equals(point, tol) ||
          contour.GetPathStart().Equals(contour.GetClosedPointTo(point).Point, tol);
 }
 

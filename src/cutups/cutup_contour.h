@@ -18,10 +18,11 @@ namespace sheetnest {
 /// The one of them that is cut nearest to the point, or null.
 [[nodiscard]] TWyxCurve* GetNearestPartCurve(const TWyxInsert& part, TPoint2D point);
 
-/// Whether the contour is cut from the point, which lies on its compensated path: it is set to begin where the point
-/// lies beside it. Set to begin at a corner, the compensated cut begins at the mitre, beside both edges, and so it
-/// begins at a point beside the corner on either edge too.
-[[nodiscard]] bool BeginsAt(const TWyxCurve& contour, TPoint2D point, double tol);
+/// Whether a cut that comes in at the point, which lies on the contour's compensated path, can take up the whole
+/// contour there. A closed contour is begun wherever it is met. An open one must be set to begin where the point lies
+/// beside it; set to begin at a corner, its compensated cut begins at the mitre, beside both edges, and so it begins
+/// at a point beside the corner on either edge too.
+[[nodiscard]] bool CanBeginAt(const TWyxCurve& contour, TPoint2D point, double tol);
 
 /// The unit direction from a point of the contour into the scrap: out of a filled contour, into a hole. A curve that
 /// has no scrap side gives the side on which `facing` lies. Zero off the contour, and in a corner that has no room for

@@ -146,12 +146,14 @@ bool TNewSpecialCutup::CheckPolyCrossWithOtherPart(const TLABPolyline& path) con
 }
 
 bool TNewSpecialCutup::CheckBorrowPointInPartGroup(const TPick& pick) const {
-  // The cut must be able to begin at the point, which it can only on a closed curve.
+  // The cut must be able to begin at the point: a group is cut along its own path.
+  if (FIsRefit) return true;
+  const auto can_begin = [&pick](const TWyxCurve* curve) {
+    return CanBeginAt(*curve, pick.FVirtualPoint, kCoincidence);
+  };
   auto* group = As<TGsPartGroupNode>(CuttingNodeOf(*pick.FPart.Get()));
-  if (!group || FIsRefit) return true;
-  return std::ranges::any_of(group->GetConstPath().Live<TWyxCurve>(), [&pick](const TWyxCurve* curve) {
-    return curve->GetIsClosed() && curve->GetCompensationPathIfExist().IsOn(pick.FVirtualPoint);
-  });
+  if (!group) return can_begin(pick.FCurve.Get());
+  return std::ranges::any_of(group->GetConstPath().Live<TWyxCurve>(), can_begin);
 }
 
 }  // namespace sheetnest

@@ -25,8 +25,9 @@ TWyxCurveList EnteredBy(std::shared_ptr<TWyxCurve> way_in, const TWyxCurve& cont
   return {std::move(way_in), std::move(run)};
 }
 
-/// The contour, begun at the contact point where the way in ends. A contour that is set to begin at a corner has its
-/// compensated cut begin at the mitre, beside the contact point.
+/// The contour, begun at the contact point where the way in ends, wherever it is set to begin (a kerfed one that is set
+/// to begin at a corner begins at the mitre, beside the contact point). An open contour keeps its beginning, which the
+/// export only takes beside the contact point.
 std::shared_ptr<TWyxCurve> BegunAt(const TWyxCurve& contour, TPoint2D contact) {
   auto begun = CloneOf(contour);
   if (begun->GetIsClosed() && !begun->GetPathStart().Equals(contact)) begun->SetStartPos(contact);

@@ -12,6 +12,9 @@
 namespace sheetnest {
 namespace {
 
+/// Whether the label holds a copy of the line. A file without it has the label hold every line that is written whole.
+constexpr char kHeldByLabel[] = "HeldByLabel";
+
 std::shared_ptr<TWyxCurve> CurveByHandle(const TWyxShapes& shapes, int handle) {
   return Share(As<TWyxCurve>(shapes.ShapeByHandle(handle)));
 }
@@ -112,13 +115,17 @@ bool TRemnantPlateBound::isIn(const TWyxShape& shape) const {
          std::ranges::any_of(FRemnantList, [&](const auto& line) { return line.get() == &shape; });
 }
 
+bool TRemnantPlateBound::IsHeldByLabel(const TWyxCurve& line) const {
+  return HasLiveLabel() && std::ranges::find(FLabelLines, &line) != FLabelLines.end();
+}
+
 bool TRemnantPlateBound::IsLineCut(const TWyxCurve& line) const {
   const auto holds = [&](const TWyxInsert* label, const std::vector<const TWyxCurve*>& lines) {
     return label && label->IsLive() && std::ranges::find(lines, &line) != lines.end();
   };
-  return line.IsLive() || holds(FRemnantInsert.get(), FLabelLines) ||
-         std::ranges::any_of(FFormerLabels,
-                             [&](const TLabel& former) { return holds(former.Insert.lock().get(), former.Lines); });
+  return line.IsLive() || IsHeldByLabel(line) || std::ranges::any_of(FFormerLabels, [&](const TLabel& former) {
+           return holds(former.Insert.lock().get(), former.Lines);
+         });
 }
 
 std::vector<TRemnantPlateBound::TLabel>::const_iterator TRemnantPlateBound::FindFormerLabel(
@@ -213,7 +220,7 @@ void TRemnantPlateBound::AssignTo(TWyxObject& dest) const {
     region->AddRemnantLine(copy);
     sheet->GetShapes().Add(copy);
     // A line that the user has removed must not be cut on the copy either.
-    if (line->IsErased() && !HasLiveLabel()) copy->Erase();
+    if (line->IsErased() && !IsHeldByLabel(*line)) copy->Erase();
   }
   const TWyxText* text = GetRemnantText();
   if (!text || !region->GetDocument()) return;
@@ -232,6 +239,7 @@ void TRemnantPlateBound::SaveToXmlNode(TXmlNode node) const {
     } else {
       element.WriteInteger("RemnantlineHandle", line->GetHandle());
     }
+    element.WriteBool(kHeldByLabel, IsHeldByLabel(*line));
   }
   if (HasLiveLabel()) node.WriteInteger("RemnantInsert", FRemnantInsert->GetHandle());
   if (FRemnantBoundShape) FRemnantBoundShape->SaveToXmlNode(node);
@@ -255,7 +263,7 @@ void TRemnantPlateBound::LoadLines(TXmlNode node, TWyxShapes& sheet_shapes) {
   if (const TXmlNode element = node.FindNode("Remnantline"); element && FRemnantList.empty()) {
     const auto line = New<TWyxLwPolyline>();
     line->LoadFromXmlNode(element);
-    AddHiddenLine(line, sheet_shapes);
+    AddHiddenLine(line, sheet_shapes, true);
   }
   if (!FRemnantList.empty()) return;
 
@@ -264,12 +272,12 @@ void TRemnantPlateBound::LoadLines(TXmlNode node, TWyxShapes& sheet_shapes) {
       if (auto line = CurveByHandle(sheet_shapes, element.ReadInteger("RemnantlineHandle")))
         AddRemnantLine(std::move(line));
     } else if (auto line = std::dynamic_pointer_cast<TWyxCurve>(TWyxShape::FromXmlNode(element))) {
-      AddHiddenLine(std::move(line), sheet_shapes);
+      AddHiddenLine(std::move(line), sheet_shapes, element.ReadBool(kHeldByLabel, true));
     }
   }
 }
 
-void TRemnantPlateBound::AddHiddenLine(std::shared_ptr<TWyxCurve> line, TWyxShapes& sheet_shapes) {
+void TRemnantPlateBound::AddHiddenLine(std::shared_ptr<TWyxCurve> line, TWyxShapes& sheet_shapes, bool is_held) {
   if (!FRemnantInsert) {
     sheet_shapes.Add(line);
   } else if (FRemnantList.empty()) {
@@ -278,8 +286,7 @@ void TRemnantPlateBound::AddHiddenLine(std::shared_ptr<TWyxCurve> line, TWyxShap
     sheet_shapes.InsertAfter(line, *FRemnantList.back());
   }
   line->Erase();
-  // Read with a label, the line is one of those that the label holds.
-  if (FRemnantInsert) FLabelLines.push_back(line.get());
+  if (FRemnantInsert && is_held) FLabelLines.push_back(line.get());
   AddRemnantLine(std::move(line));
 }
 

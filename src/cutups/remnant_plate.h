@@ -73,6 +73,8 @@ class TRemnantPlateBound : public TWyxObject {
 
  private:
   [[nodiscard]] bool HasLiveLabel() const { return FRemnantInsert && FRemnantInsert->IsLive(); }
+  /// Whether the live label holds a copy of the line.
+  [[nodiscard]] bool IsHeldByLabel(const TWyxCurve& line) const;
   /// A label and the lines of which it holds copies.
   struct TLabel {
     std::weak_ptr<TWyxInsert> Insert;
@@ -87,7 +89,8 @@ class TRemnantPlateBound : public TWyxObject {
   /// The lines of which the label holds copies; none for a shape that is not one of its labels.
   [[nodiscard]] const std::vector<const TWyxCurve*>* LinesOfLabel(const TWyxShape& shape) const;
   void LoadLines(TXmlNode node, TWyxShapes& sheet_shapes);
-  void AddHiddenLine(std::shared_ptr<TWyxCurve> line, TWyxShapes& sheet_shapes);
+  /// Puts a line read in full on the sheet, erased; with a label, `is_held` tells whether the label holds a copy of it.
+  void AddHiddenLine(std::shared_ptr<TWyxCurve> line, TWyxShapes& sheet_shapes, bool is_held);
 
   std::string FUUID;
   std::shared_ptr<TWyxLwPolyline> FRemnantBoundShape;

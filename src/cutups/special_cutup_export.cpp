@@ -43,7 +43,7 @@ class TBorrowEdgeCheck {
     TRTree<int> Index;
   };
 
-  /// Whether a cut passes the contact point and, with `at_start`, begins there.
+  /// Whether a cut passes the contact point and, with `at_start`, can begin there.
   [[nodiscard]] bool IsMet(const TSpecialShapeParam& position, bool at_start) {
     const TContours& contours = ContoursOf(*position.FPart.Get());
     std::vector<int> near = contours.Index.Search(TRect2D::AtPoint(position.FPoint), kPositionStep);
@@ -51,7 +51,7 @@ class TBorrowEdgeCheck {
     for (const int index : near) {
       const TWyxCurve& contour = *contours.Curves[index];
       if (!contour.GetCompensationPathIfExist().IsOn(position.FPoint, kPositionStep)) continue;
-      return !at_start || BeginsAt(contour, position.FPoint, kPositionStep);
+      return !at_start || CanBeginAt(contour, position.FPoint, kPositionStep);
     }
     return false;
   }
@@ -147,6 +147,10 @@ TWyxShapes CheckAndConnect(const TWyxShapes& shapes, const TSpecialCutupPaths& p
 
 }  // namespace
 
+bool TSpecialCutupPath::IsCut() const {
+  return IsInForce() && (!IsBorrowEdge(*this) || (FNestResult && TBorrowEdgeCheck(*FNestResult.Get()).Holds(*this)));
+}
+
 TWyxShapes TSpecialCutupManager::ConnectShapes(const TWyxShapes& shapes, std::span<const TWyxInsert* const> parts) {
   std::map<int, TSpecialCutupPath*> bound;
   for (const TWyxInsert* part : parts) {
@@ -159,7 +163,7 @@ TWyxShapes TSpecialCutupManager::ConnectShapes(const TWyxShapes& shapes, std::sp
   TBorrowEdgeCheck borrow_edge(*FParent);
   TSpecialCutupPaths paths;
   for (const auto& [index, path] : bound) {
-    if (path->IsCut() && (!IsBorrowEdge(*path) || borrow_edge.Holds(*path))) paths.push_back(path);
+    if (path->IsInForce() && (!IsBorrowEdge(*path) || borrow_edge.Holds(*path))) paths.push_back(path);
   }
   TWyxShapes in_order;
   shapes.ExportPathTo(in_order);

@@ -133,7 +133,7 @@ void TSpecialCutupManager::FollowCutOrder(const TWyxInsert& part) {
   if (FRecalculating || found == FPathDic.end()) return;
   for (const int index : found->second) {
     const TSpecialCutupPath& path = *FCutupPathList[index];
-    if (path.IsCut() && path.CompareCutOrder() != path.FCutOrder) FQueue.Add(index);
+    if (path.IsInForce() && path.CompareCutOrder() != path.FCutOrder) FQueue.Add(index);
   }
   RecalculateQueued();
 }

@@ -42,7 +42,10 @@ class TSpecialCutupPath {
   [[nodiscard]] bool IsBlocked() const { return FBlocked; }
   /// One of its parts is erased, or has left the sheet.
   [[nodiscard]] bool CheckPartChange() const;
-  [[nodiscard]] bool IsCut() const { return !FErased && !FBlocked && !CheckPartChange(); }
+  /// Whether it is in force and its curves are joined into the contours. A borrow-edge cut-up is joined only while the
+  /// part that it opens is cut before the part that it enters, and each contour passes its contact point, the one that
+  /// it enters being one that can be begun there.
+  [[nodiscard]] bool IsCut() const;
   /// Whether a file keeps it: it is not erased, and the parts that nest mode binds it to are kept there too. One that
   /// has no room keeps the form in which it was made, so that it comes back when room is made, and nowhere else.
   [[nodiscard]] bool IsSaved() const;
@@ -124,6 +127,8 @@ class TSpecialCutupPath {
     std::array<std::optional<TMatrix2D>, 2> Placements;  ///< Nothing for the plate.
   };
 
+  /// It is not erased, has room, and its parts are on the sheet.
+  [[nodiscard]] bool IsInForce() const { return !FErased && !FBlocked && !CheckPartChange(); }
   /// Takes the form that suits where its parts lie now. Answers the box in which other parts have a say in that.
   TRect2D FollowParts(const std::shared_ptr<TCutupObstacles>& obstacles);
   void NoteOrigin();

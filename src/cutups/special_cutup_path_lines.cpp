@@ -34,7 +34,7 @@ void TSpecialCutupPath::SetLineAt(int end, const TLine2D& line) {
 }
 
 void TSpecialCutupPath::AddCutupLine() {
-  const bool were_shown = std::exchange(FLinesShown, IsCut());
+  const bool were_shown = std::exchange(FLinesShown, IsInForce());
   for (int i = 0; FNestResult && i < 2; ++i) {
     TWyxLine* line = SheetLineAt(i);
     if (!line) continue;

@@ -193,6 +193,19 @@ TEST_F(Joining, ACallersMistakeChangesNothingAndADeletedPartStaysOut) {
   EXPECT_TRUE(moved->GetNode()->IsErased());
 }
 
+TEST_F(Joining, AFirstMemberThatComesBackSharesItsEdgeAgainAndSoItDoesInAFile) {
+  const auto back = Place(0, 0);
+  const auto kept = Place(100, 0);
+  JoinIntoGroup({back, kept});
+  back->Erase();
+  EXPECT_NEAR(CutLength(), 300, 1e-6);
+  back->Restore();
+  const auto reopened = JobFromXml(JobToXml(*document));
+  ExpectEverythingCutOnce();
+  EXPECT_NEAR(CutLength(), 2 * 300 - 50, 1e-6);
+  EXPECT_EQ(DescribeCuts(reopened->GetNestResults().GetResult(0)), DescribeCuts(sheet));
+}
+
 TEST_F(Joining, ClearedItTakesTheNextEditAndUndoesOnlyThat) {
   const auto placed = Place(0, 0);
   const auto moved = Place(100, 0);

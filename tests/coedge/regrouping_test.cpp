@@ -2,6 +2,7 @@
 
 #include "coedge/editing_fixture.h"
 #include "coedge/replace_generator.h"
+#include "model/groups/relation_copy.h"
 #include "platform/engine/random.h"
 
 namespace sheetnest {
@@ -80,6 +81,20 @@ TEST_F(Regrouping, APartThatLeavesAndStaysOnTheSheetIsStillCut) {
   row[2]->TranslateBy({300, 0});
   EXPECT_THAT(CutOrder(), ElementsAre(ElementsAre(row[0], row[1]), ElementsAre(row[2])));
   ExpectEverythingCutOnce();
+}
+
+TEST_F(Regrouping, CopiesGivenTheRelationsOfAnArrangementStayCutWithTheirNeighbours) {
+  const auto pair = Row(2, 300);
+  for (const bool own_recorder : {false, true}) {
+    SCOPED_TRACE(own_recorder ? "relations recorded apart" : "relations recorded on the sheet");
+    const auto row = Row(4, own_recorder ? 100 : 0);
+    TCoedgeRelationRecorder apart;
+    TCopyCoedgeRelation::MaintainOriCoedgeRelation(TWyxNestedGroup(pair), TWyxNestedGroup({row[1], row[2]}),
+                                                   sheet.GetCoedgeRelation(),
+                                                   own_recorder ? apart : sheet.GetCoedgeRelation(), sheet, false);
+    ExpectEverythingCutOnce();
+  }
+  EXPECT_NEAR(CutLength(), 2 * (4 * 300 - 3 * 50) + 2 * 300 - 50, 1e-6);
 }
 
 TEST_F(Regrouping, AReplacementTakesThePlaceOfWhatItReplaces) {

@@ -1,3 +1,5 @@
+#include <regex>
+
 #include <gmock/gmock.h>
 
 #include "cutups/remnant_gaps.h"
@@ -117,6 +119,40 @@ TEST_F(Remnant, SurvivesSavingInBothModesWithAndWithoutLabel) {
       EXPECT_DOUBLE_EQ(CutOnLine(FirstSheet(*job)), 488);
       region.Erase();
       EXPECT_DOUBLE_EQ(CutOnLine(FirstSheet(*job)), 488);
+    }
+  }
+}
+
+TEST_F(Remnant, KnowsAfterReopeningWhichLinesItsLabelHolds) {
+  const auto top = New<TWyxLwPolyline>(TVPolyline2D{{500, 495}, {995, 495}});
+  top->SetlayerName(kRemnantLayer);
+  FSheet.GetShapes().Add(top);
+  FRegion.AddRemnantLine(top);
+  for (const bool erase_top : {true, false}) {
+    SCOPED_TRACE(erase_top ? "the top line erased before labelling" : "the side line erased before labelling");
+    const auto job = JobFromXml(JobToXml(*FJob));
+    TWyxNestResult& copy = FirstSheet(*job);
+    TRemnantPlateBound& region = copy.GetRemnantPlateManager().GetRemnantPlateBound(0);
+    region.GetRemnantList()[erase_top ? 1 : 0]->Erase();
+    copy.GetShapes().Add(region.AddRemnantText(New<TWyxText>("R", TPoint2D{600, 200}).get(), *job));
+    const double labelled = CutOnLine(copy);
+    TWyxNestResult& other = AddSheet(*job);
+    other.GetRemnantPlateManager().Assign(copy.GetRemnantPlateManager());
+    EXPECT_EQ(CutOnLine(other), labelled) << "copied to another sheet";
+    const std::string file = JobToXml(*job);
+    // A file written before the lines were told apart has the label hold every line that it hides.
+    const auto older = JobFromXml(std::regex_replace(file, std::regex(R"( HeldByLabel="[^"]*")"), ""));
+    for (const auto& line : FirstSheet(*older).GetRemnantPlateManager().GetRemnantPlateBound(0).GetRemnantList()) {
+      EXPECT_THROW(line->Restore(), EListError);
+    }
+    const auto reopened = JobFromXml(file);
+    for (TWyxNestResult* sheet : {&copy, &FirstSheet(*reopened)}) {
+      const TWyxCurveList& lines = sheet->GetRemnantPlateManager().GetRemnantPlateBound(0).GetRemnantList();
+      const auto& [erased, held] = erase_top ? std::pair(lines[1], lines[0]) : std::pair(lines[0], lines[1]);
+      EXPECT_EQ(CutOnLine(*sheet), labelled);
+      EXPECT_THROW(held->Restore(), EListError) << "the label cuts the line";
+      EXPECT_NO_THROW(erased->Restore()) << "nothing cuts the line";
+      EXPECT_DOUBLE_EQ(CutOnLine(*sheet), 488 + 495);
     }
   }
 }

@@ -117,6 +117,27 @@ void ExpectSoundCuts(TWyxNestResult& sheet) {
   }
 }
 
+/// What a borrow-edge cut-up adds to the contours: from the plate, or out of the earlier part to a pierce circle
+/// half-way and from there into the later part.
+TGeosShape BorrowedWayIn(const TSpecialCutupPath& path) {
+  const TSpecialShapeParam& start = path.GetStartPosPath();
+  const TSpecialShapeParam& end = path.GetEndPosPath();
+  if (!end.FPart) return TGeosShape::Line({end.FPoint, start.FPoint});
+  const auto [earlier, later] =
+      start.FIsAfterOrder ? std::pair(end.FPoint, start.FPoint) : std::pair(start.FPoint, end.FPoint);
+  const TPoint2D pierce = MidPoint(earlier, later);
+  const TGeosShape circle = TGeosShape::Point(pierce).Buffer(1).Boundary();
+  return TGeosShape::Line({earlier, pierce + (earlier - pierce).Normal()})
+      .Union(circle)
+      .Union(TGeosShape::Line({pierce, later}));
+}
+
+/// The contours of the two parts in a row that `SpecialCutup` places, grown by the kerf, with sharp corners.
+TGeosShape ContoursInRow(double kerf) {
+  return TGeosShape::Lines({TVPolyline2D::FromRect({30 - kerf, 40 - kerf, 130 + kerf, 90 + kerf}),
+                            TVPolyline2D::FromRect({160 - kerf, 40 - kerf, 260 + kerf, 90 + kerf})});
+}
+
 /// Notes the path generator before the sheet's fixture takes it away.
 struct TRegisteredGenerator {
   std::shared_ptr<INestGroupPathGenerator> registered = AppSys().Supports<INestGroupPathGenerator>();
@@ -540,24 +561,7 @@ TEST_F(SpecialCutup, ABorrowedEdgeEntersAKerfedContourWhereTheKerfPasses) {
       CutContoursOf(*placement).front()->SetToolCompensation(kerf, 0, kerf > 0 ? kCompensateByFill : kCompensateNone);
     }
   };
-  // Both contours grow by the kerf, with sharp corners.
-  const TGeosShape contours =
-      TGeosShape::Lines({TVPolyline2D::FromRect({30 - kKerf, 40 - kKerf, 130 + kKerf, 90 + kKerf}),
-                         TVPolyline2D::FromRect({160 - kKerf, 40 - kKerf, 260 + kKerf, 90 + kKerf})});
-  // What the cut-up adds: from the plate, or out of the earlier part to a pierce circle half-way and from there into
-  // the later part.
-  const auto way_in = [](const TSpecialCutupPath& path) {
-    const TSpecialShapeParam& start = path.GetStartPosPath();
-    const TSpecialShapeParam& end = path.GetEndPosPath();
-    if (!end.FPart) return TGeosShape::Line({end.FPoint, start.FPoint});
-    const auto [earlier, later] =
-        start.FIsAfterOrder ? std::pair(end.FPoint, start.FPoint) : std::pair(start.FPoint, end.FPoint);
-    const TPoint2D pierce = MidPoint(earlier, later);
-    const TGeosShape circle = TGeosShape::Point(pierce).Buffer(1).Boundary();
-    return TGeosShape::Line({earlier, pierce + (earlier - pierce).Normal()})
-        .Union(circle)
-        .Union(TGeosShape::Line({pierce, later}));
-  };
+  const TGeosShape contours = ContoursInRow(kKerf);
   struct TCase {
     const char* Where;
     TLine2D Line;
@@ -578,7 +582,7 @@ TEST_F(SpecialCutup, ABorrowedEdgeEntersAKerfedContourWhereTheKerfPasses) {
     set_kerf(kKerf);
     ASSERT_TRUE(path->IsCut());
     const TGeosShape cut = Cuts(sheet);
-    EXPECT_NEAR(cut.UnionLength(0.001), contours.Union(way_in(*path)).UnionLength(0.001), kSlack);
+    EXPECT_NEAR(cut.UnionLength(0.001), contours.Union(BorrowedWayIn(*path)).UnionLength(0.001), kSlack);
     EXPECT_NEAR(cut.Length(), cut.UnionLength(0.001), kSlack) << "a stretch is cut twice";
     EXPECT_TRUE(Chops(sheet, *path));
     EXPECT_EQ(DescribeCuts(*TNestingJob(JobFromXml(JobToXml(*document))).Sheets().front()), DescribeCuts(sheet));
@@ -586,10 +590,59 @@ TEST_F(SpecialCutup, ABorrowedEdgeEntersAKerfedContourWhereTheKerfPasses) {
   }
 }
 
+TEST_F(SpecialCutup, ABorrowedEdgeBeginsTheContourThatItEntersWhereItMeetsIt) {
+  const TGeosShape contours = ContoursInRow(0);
+  struct TCase {
+    const char* Where;
+    TKind Kind;
+    TWyxNestedPart* Entered;
+    TPoint2D Start;
+  };
+  for (const TCase& test :
+       std::vector<TCase>{{"the later part, set to begin on its far side", kBorrowEdge, right.get(), {260, 65}},
+                          {"the later part, set to begin at a corner", kBorrowEdge, right.get(), {160, 40}},
+                          {"from the plate, set to begin on the top", kKinds[9], left.get(), {80, 90}}}) {
+    SCOPED_TRACE(test.Where);
+    const TSpecialCutupPath* path = Add(test.Kind);
+    ASSERT_NE(path, nullptr);
+    CutContoursOf(*test.Entered).front()->SetStartPos(test.Start);
+    const double wanted = contours.Union(BorrowedWayIn(*path)).UnionLength(0.001);
+    const auto job = JobFromXml(JobToXml(*document));
+    TWyxNestResult& reopened = *TNestingJob(job).Sheets().front();
+    for (TWyxNestResult* cut : {&sheet, &reopened}) {
+      EXPECT_TRUE(cut->GetSpecialCutupManager().GetAllSpecialCutupPaths().front()->IsCut());
+      const TGeosShape cuts = Cuts(*cut);
+      EXPECT_NEAR(cuts.UnionLength(0.001), wanted, kSlack);
+      EXPECT_NEAR(cuts.Length(), cuts.UnionLength(0.001), kSlack) << "a stretch is cut twice";
+      ExpectSoundCuts(*cut);
+    }
+    EXPECT_TRUE(Chops(sheet, *path));
+    manager.EraseAll(false, true);
+  }
+}
+
+TEST_F(SpecialCutup, ABorrowedEdgeSaysThatItIsNotCutWhileItsPartsAreCutTheOtherWayRound) {
+  const TSpecialCutupPath* path = Add(kBorrowEdge);
+  ASSERT_NE(path, nullptr);
+  const std::vector<std::string> cuts = DescribeCuts(sheet);
+  sheet.GetTopNode().MoveFirst(*right->GetNode());
+  const auto job = JobFromXml(JobToXml(*document));
+  TWyxNestResult& reopened = *TNestingJob(job).Sheets().front();
+  for (TWyxNestResult* cut : {&sheet, &reopened}) {
+    EXPECT_FALSE(cut->GetSpecialCutupManager().GetAllSpecialCutupPaths().front()->IsCut());
+    EXPECT_NEAR(Cuts(*cut).Length(), 600, kSlack);
+  }
+  sheet.GetTopNode().MoveFirst(*left->GetNode());
+  EXPECT_TRUE(path->IsCut());
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+}
+
 TEST_F(SpecialCutup, AnImpossibleOneIsRefused) {
   const auto near = Place(160, 93);
   const auto far = Place(290, 40);
   const auto bent = sheet.PlacePart(AddLPart(*document, 100, 100, 20), 0, {30, 200});
+  const auto slit =
+      sheet.PlacePart(AddPart(*document, {New<TWyxLine>(TPoint2D{0, 0}, TPoint2D{0, 50})}), 0, {160, 190});
   const std::vector<std::string> before = DescribeCuts(sheet);
   struct TCase {
     const char* Why;
@@ -614,7 +667,12 @@ TEST_F(SpecialCutup, AnImpossibleOneIsRefused) {
             gap,
             left.get(),
             right.get()},
-           {"no cutting order", kBorrowEdge.Param(), {{130, 260}, {50, 260}}, bent.get(), bent.get()}}) {
+           {"no cutting order", kBorrowEdge.Param(), {{130, 260}, {50, 260}}, bent.get(), bent.get()},
+           {"into an open contour away from its beginning",
+            kBorrowEdge.Param(),
+            {{130, 210}, {160, 210}},
+            bent.get(),
+            slit.get()}}) {
     EXPECT_EQ(AddCutup(sheet, test.Param, test.Line, test.First, test.Second), nullptr) << test.Why;
   }
   EXPECT_EQ(DescribeCuts(sheet), before);
@@ -644,7 +702,8 @@ TEST_F(SpecialCutup, TheLaterPartBeginsInTheCircleThatTheEarlierOneOpens) {
   order.Add(curves.first, 1);
   order.Add(curves.second, 2);
   manager.AddSpecialCutupPath(generate());
-  EXPECT_EQ(DescribeCuts(sheet), plain) << "the later part begins elsewhere";
+  const std::vector<std::string> cuts = DescribeCuts(sheet);
+  EXPECT_NE(cuts, plain) << "the later part is set to begin elsewhere";
 
   const auto pierces = [this] {
     std::vector<bool> found;
@@ -652,6 +711,7 @@ TEST_F(SpecialCutup, TheLaterPartBeginsInTheCircleThatTheEarlierOneOpens) {
     return found;
   };
   curves.second->SetStartPos({160, 65});
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
   EXPECT_THAT(pierces(), testing::ElementsAre(true, false, false, false, false, false));
   curves.first->SetStartPos({130, 65});
   EXPECT_THAT(pierces(), testing::ElementsAre(true, false, false, false, false));

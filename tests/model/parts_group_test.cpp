@@ -139,7 +139,7 @@ TEST_F(SavedGroup, GivesItsRelationsAndPathToACopyAtItsPlaceInTheOrder) {
   EXPECT_THAT(paths[1].GetEndPoint(), IsPoint(TPoint2D{410, 110}));
 }
 
-TEST_F(SavedGroup, APartThatSharedANodeWithACopyKeepsANodeOfItsOwn) {
+TEST_F(SavedGroup, APartThatSharedANodeWithACopyIsStillCutOnce) {
   const TWyxNestPartsGroup& group = Save();
   TWyxNestResult& target = AddSheet(*document);
   TWyxNestedGroup placed;

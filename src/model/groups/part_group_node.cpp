@@ -174,7 +174,9 @@ void TGsPartGroupNode::SaveToXmlNode(TXmlNode node) const {
     link.WriteInteger("Handle", group->GetHandle());
     WriteBevelData(link, *group);
   }
-  if (!lost_members || (is_live && !CutsPartOfGroup())) WriteShapeList(node, FPath, kNodePathNames);
+  // A path worked out while members were erased is worked out anew when it is read, as it would be here.
+  const bool is_path_whole = !FPathLacksMembers && (!lost_members || (is_live && !CutsPartOfGroup()));
+  if (is_path_whole) WriteShapeList(node, FPath, kNodePathNames);
   node.WriteFloat("Rotation", FRotation);
   TXmlNodeHelper::WritePoint(node, "GroupTran", FTranInfo);
   node.WriteBool("DoneFitPrecision", FDoneFitPrecision);

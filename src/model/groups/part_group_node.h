@@ -128,6 +128,8 @@ class TGsPartGroupNode : public TGsNode {
   void MovePath(const TMatrix2D& motion) const;
   void DropPath() const;
   void ReplacePath(TWyxShapes path, bool is_edited);
+  /// A path worked out without some members, while all of them are there again.
+  [[nodiscard]] bool IsPathShortOfMembers() const;
   void PathChanged();
   [[nodiscard]] TWyxNestResult* GetSheet() const;
   [[nodiscard]] const TWyxShapes& PathWithCutups();
@@ -142,6 +144,8 @@ class TGsPartGroupNode : public TGsNode {
   mutable double FRotation = 0;
   mutable bool FDoneFitPrecision = false;
   mutable bool FPathIsEdited = false;
+  /// Worked out while some members were erased, which it then cuts as if they touched nothing.
+  mutable bool FPathLacksMembers = false;
   mutable std::vector<TAnchor> FAnchors;
   mutable std::vector<TSequenceAnchor> FSequenceAnchors;
   mutable TPoint2D FPathLead;  ///< How far `TranslatePaths` has taken the path ahead of the anchors.

@@ -109,6 +109,7 @@ void TGsPartGroupNode::DropPath() const {
   if (FPath.IsEmpty()) return;
   FPath.Clear();
   FPathIsEdited = false;
+  FPathLacksMembers = false;
   FDoneFitPrecision = false;
 }
 
@@ -140,6 +141,7 @@ void TGsPartGroupNode::RefreshCutupPaths() {
 TWyxShapes& TGsPartGroupNode::GetPath() {
   static_cast<void>(GetConstPath());
   FPathIsEdited = true;
+  FPathLacksMembers = false;
   FSpecialCutupPaths.reset();
   FExportPathShapes.reset();
   return FPath;
@@ -147,7 +149,7 @@ TWyxShapes& TGsPartGroupNode::GetPath() {
 
 const TWyxShapes& TGsPartGroupNode::GetConstPath() {
   FollowMembers();
-  if (FPath.IsEmpty()) CalcPath();
+  if (FPath.IsEmpty() || IsPathShortOfMembers()) CalcPath();
   return CutsPartOfGroup() ? PathOfCutMembers() : FPath;
 }
 
@@ -173,8 +175,14 @@ void TGsPartGroupNode::CalcPath() {
 void TGsPartGroupNode::ReplacePath(TWyxShapes path, bool is_edited) {
   FPath = std::move(path);
   FPathIsEdited = is_edited;
+  // The path generator leaves an erased member out of the edges that it finds shared.
+  FPathLacksMembers = !is_edited && std::ranges::any_of(FGroup, &TWyxObject::IsErased);
   AnchorPath();
   PathChanged();
+}
+
+bool TGsPartGroupNode::IsPathShortOfMembers() const {
+  return FPathLacksMembers && std::ranges::none_of(FGroup, &TWyxObject::IsErased);
 }
 
 void TGsPartGroupNode::SetPath(const TWyxShapes& shapes, bool is_ref) {

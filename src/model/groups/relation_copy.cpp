@@ -47,29 +47,31 @@ void CopyPath(TGsPartGroupNode& from, TGsPartGroupNode& to, const TWyxNestedPart
   to.SetPath(path, false);
 }
 
-/// Gives the parts that a group's node cut besides the cluster a node of their own, in its place.
-void KeepTheOthersCut(TGsNode& former, const TWyxNestedGroup& cluster, TGsTopNode& order) {
-  const auto* group = As<TGsPartGroupNode>(former);
-  if (!group) return;
-  const TPositions taken = PositionsIn(cluster);
-  TWyxNestedGroup others(group->GetGroup().GetType());
-  std::ranges::copy_if(group->GetGroup(), std::back_inserter(others), [&](const auto& member) {
-    return member->GetNode() == group && !taken.contains(member.get());
-  });
-  if (others.empty()) return;
-  const std::shared_ptr<TGsNode> node = others.size() == 1
-                                            ? std::shared_ptr<TGsNode>(New<TGsShapeNode>(others.front()))
-                                            : TGsPartGroupNode::CreateGroup(std::move(others));
-  order.Add(node);
-  order.MoveAfter(*node, &former);
+/// The parts that the members' group nodes cut besides them, in their order. They may share edges with the members,
+/// which their own path would cut a second time, so they stay cut with them.
+TWyxNestedGroup OthersCutWith(const TWyxNestedGroup& members) {
+  const TPositions taken = PositionsIn(members);
+  TWyxNestedGroup others;
+  std::unordered_set<const TWyxNestedPart*> met;
+  for (const auto& member : members) {
+    const auto* group = As<TGsPartGroupNode>(member->GetNode());
+    if (!group || !group->IsLive()) continue;
+    for (const auto& other : group->GetGroup()) {
+      if (other->GetNode() == group && !taken.contains(other.get()) && met.insert(other.get()).second) {
+        others.push_back(other);
+      }
+    }
+  }
+  return others;
 }
 
 void InsertGroupNode(TWyxNestedGroup members, TGsTopNode& order) {
+  const TWyxNestedGroup others = OthersCutWith(members);
+  members.insert(members.end(), others.begin(), others.end());
   int earliest = order.GetSubCount();
   for (const auto& member : members) {
     TGsNode* former = member->GetNode();
     if (!former) continue;
-    if (former->IsLive()) KeepTheOthersCut(*former, members, order);
     former->Erase();
     if (const int position = order.GetNodeID(former); position >= 0) earliest = std::min(earliest, position);
   }
