@@ -21,11 +21,6 @@ TSpecialCutupPaths EraseWhere(TSpecialCutupPaths paths, Predicate is_taken) {
   return paths;
 }
 
-bool IsSpecialCutupCurve(const TWyxShape& shape) {
-  const auto* curve = As<TWyxCurve>(shape);
-  return curve && curve->IsSpecialCutup();
-}
-
 }  // namespace
 
 int TSpecialCutupManager::Add(std::unique_ptr<TSpecialCutupPath> path) {
@@ -73,7 +68,7 @@ TSpecialCutupPaths TSpecialCutupManager::GetAllSpecialCutupPaths() const {
 }
 
 bool TSpecialCutupManager::CheckCutupPath(const TWyxShape& shape) const {
-  if (!IsSpecialCutupCurve(shape)) return false;
+  if (!IsMadeBySpecialCutup(shape)) return false;
   const auto owns_it = [this, &shape](int index) {
     const TSpecialCutupPath& path = *FCutupPathList[index];
     return !path.IsErased() &&
@@ -141,7 +136,7 @@ void TSpecialCutupManager::FollowCutOrder(const TWyxInsert& part) {
 void TSpecialCutupManager::ShapeChanged(TWyxShape& shape, TShapeChange change) {
   if (!FObstacles) return;
   // A cut-up's line that somebody else has moved is put back.
-  const bool is_watched = As<TWyxInsert>(shape) || (IsSpecialCutupCurve(shape) && !FRecalculating);
+  const bool is_watched = As<TWyxInsert>(shape) || (IsMadeBySpecialCutup(shape) && !FRecalculating);
   if (change == TShapeChange::Geometry) Reindex(shape, is_watched);
   QueuePathsOf(shape);
   RecalculateQueued();
@@ -152,7 +147,7 @@ void TSpecialCutupManager::ShapeCameOrWent(TWyxShape& shape) {
   Reindex(shape, As<TWyxInsert>(shape) != nullptr);
   QueuePathsOf(shape);
   // A line of a cut-up that somebody else brings back or erases is the cut-up's to show or not.
-  if (IsSpecialCutupCurve(shape) && !FRecalculating) QueuePathsWithLine(shape);
+  if (IsMadeBySpecialCutup(shape) && !FRecalculating) QueuePathsWithLine(shape);
   RecalculateQueued();
 }
 

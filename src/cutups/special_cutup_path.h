@@ -147,6 +147,8 @@ class TSpecialCutupPath {
   void CutAfter(const TWyxLine& line, const TWyxInsert* after) const;
   void AddNewCutupInPathEdit(int end);
   void CheckEraseInPathEdit(int end);
+  /// Whether the end's clone of path-edit mode is still the one that stands for its line.
+  [[nodiscard]] bool HasStandIn(int end) const;
 
   TLink<TWyxNestResult> FNestResult;
   TLink<TGsPartGroupInPathEditNode> FCurrPathEditNode;

@@ -20,7 +20,14 @@ TWyxLine* TSpecialCutupPath::SheetLineAt(int end) const {
 
 bool TSpecialCutupPath::IsLineDropped(int end) const {
   const TWyxLine* line = SheetLineAt(end);
-  return line && FLinesShown && line->IsErased() && !FEditCutupShapes[end];
+  return line && FLinesShown && line->IsErased() && !HasStandIn(end);
+}
+
+bool TSpecialCutupPath::HasStandIn(int end) const {
+  const TWyxShape* clone = FEditCutupShapes[end].Get();
+  const TNestResultNestMemento* memento = FCurrPathEditNode ? FCurrPathEditNode->GetNestMemento() : nullptr;
+  // A clone that was taken out of the cut-ups stands for nothing, and its line is gone in both modes.
+  return clone && memento && memento->CheckAndGetNewCutup(SheetLineAt(end)) == clone;
 }
 
 void TSpecialCutupPath::SetLineAt(int end, const TLine2D& line) {

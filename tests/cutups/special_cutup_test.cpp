@@ -318,6 +318,45 @@ TEST_P(SpecialCutupLine, StaysErasedInTheFileWhenItIsErasedByItself) {
   EXPECT_EQ(DescribeCuts(SheetOf(*job)), erased);
 }
 
+TEST_P(SpecialCutupLine, StaysOutOfTheFileWhenItsStandInIsTakenOut) {
+  using TTakeOut = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape&)>;
+  const std::pair<const char*, TTakeOut> cases[] = {
+      {"removed", [](auto& node, TWyxShape& stand_in) { node.RemoveCutup(stand_in); }},
+      {"cleared", [](auto& node, TWyxShape&) { node.ClearCutups(); }},
+  };
+  for (const auto& [name, take_out] : cases) {
+    const auto job = JobFromXml(JobToXml(*document));
+    TWyxNestResult& edited = SheetOf(*job);
+    edited.NestToPathEditMode();
+    const TSpecialCutupPath& cutup = edited.GetSpecialCutupManager().GetCutupPath(0);
+    take_out(*TGsPartGroupInPathEditNode::GetPartGroupInPathEditNode(edited.GetTopNode()),
+             *edited.GetNestMemento()->CheckAndGetNewCutup(cutup.GetEndPosPath().FPath.get()));
+    const auto reopened = JobFromXml(JobToXml(*job));
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(edited)) << name;
+    edited.PathEditToNestMode();
+    SheetOf(*reopened).PathEditToNestMode();
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(edited)) << name << ", after the return";
+  }
+}
+
+TEST_P(SpecialCutupLine, IsNotAddedToTheCutupsOfPathEditModeByItself) {
+  sheet.NestToPathEditMode();
+  TWyxShape& line = *path->GetEndPosPath().FPath;
+  TWyxShape& clone = *sheet.GetNestMemento()->CheckAndGetNewCutup(&line);
+  const auto path_edit_cuts = DescribeCuts(sheet);
+  for (TWyxShape* added : {&line, &clone}) {
+    TGsPartGroupInPathEditNode& node = *TGsPartGroupInPathEditNode::GetPartGroupInPathEditNode(sheet.GetTopNode());
+    EXPECT_THAT([&] { node.AddCutups({Share(*added)}, false); },
+                testing::ThrowsMessage<EListError>(testing::StrEq(kCutWithItsCutupMessage)));
+    EXPECT_EQ(DescribeCuts(sheet), path_edit_cuts);
+  }
+  const auto reopened = JobFromXml(JobToXml(*document));
+  sheet.PathEditToNestMode();
+  SheetOf(*reopened).PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), cuts);
+}
+
 TEST_P(SpecialCutupLine, LeavesNoStandInBehindThatCouldBeCutOverIt) {
   sheet.NestToPathEditMode();
   TWyxNestedPart& copy = *sheet.GetNestMemento()->CheckNewPartByOriPart(left.get());

@@ -206,6 +206,95 @@ TEST_F(PathEditMode, NothingLeftFromAnEarlierSwitchCanBeRestoredOverWhatItStoodF
   EXPECT_EQ(part.GetAmountUsed(), used);
 }
 
+TEST_F(PathEditMode, ALineTakenOutThereLeavesNoStandInToBeRestoredOverIt) {
+  using TTakeOut = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape&)>;
+  const std::pair<const char*, TTakeOut> cases[] = {
+      {"removed", [](auto& node, TWyxShape& stand_in) { node.RemoveCutup(stand_in); }},
+      {"cleared", [](auto& node, TWyxShape&) { node.ClearCutups(); }},
+      {"taken from the ends", [](auto& node, TWyxShape&) { node.RemoveCutupByPri(); }},
+      {"removed and restored",
+       [](auto& node, TWyxShape& stand_in) {
+         node.RemoveCutup(stand_in);
+         stand_in.Restore();
+       }},
+      {"removed and added again",
+       [](auto& node, TWyxShape& stand_in) {
+         node.RemoveCutup(stand_in);
+         node.AddCutups({Share(stand_in)}, false);
+       }},
+  };
+  const auto cuts = DescribeCuts(sheet);
+  for (const auto& [name, take_out] : cases) {
+    const auto job = JobFromXml(JobToXml(*document));
+    TWyxNestResult& edited = SheetOf(*job);
+    const TWyxShape* line = edited.GetShapes().ShapeByHandle(middle_line->GetHandle());
+    job->NestToPathEditMode();
+    take_out(NodeOf(edited), *edited.GetNestMemento()->CheckAndGetNewCutup(line));
+    const auto reopened = JobFromXml(JobToXml(*job));
+    job->PathEditToNestMode();
+    reopened->PathEditToNestMode();
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(edited)) << name;
+    // What a host finds erased on the sheet and brings back.
+    for (const auto& shape : TWyxShapeList(edited.GetShapes().Items())) {
+      if (shape->IsErased()) shape->Restore();
+    }
+    EXPECT_EQ(DescribeCuts(edited), cuts) << name;
+    EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*job)))), cuts) << name;
+  }
+}
+
+TEST_F(PathEditMode, AKeptLineIsNeverCutBesideTheCloneThatIsCutInItsPlace) {
+  using TEdit = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape&, TWyxShape&)>;
+  const std::pair<const char*, TEdit> cases[] = {
+      {"line restored", [](auto&, TWyxShape& line, TWyxShape&) { line.Restore(); }},
+      {"clone restored after the line",
+       [](auto&, TWyxShape& line, TWyxShape& clone) {
+         clone.Erase();
+         line.Restore();
+         clone.Restore();
+       }},
+      {"line added", [](auto& node, TWyxShape& line, TWyxShape&) { node.AddCutups({Share(line)}, false); }},
+      {"line added for the erased clone",
+       [](auto& node, TWyxShape& line, TWyxShape& clone) {
+         clone.Erase();
+         node.AddCutups({Share(line)}, false);
+       }},
+  };
+  const auto times_cut = [](TWyxNestResult& on) {
+    return std::ranges::count_if(DescribeCuts(on),
+                                 [](const std::string& cut) { return cut.find("via (45, 410)") != std::string::npos; });
+  };
+  for (const auto& [name, edit] : cases) {
+    const auto job = JobFromXml(JobToXml(*document));
+    TWyxNestResult& edited = SheetOf(*job);
+    TWyxShape& line = *edited.GetShapes().ShapeByHandle(middle_line->GetHandle());
+    job->NestToPathEditMode();
+    try {
+      edit(NodeOf(edited), line, *edited.GetNestMemento()->CheckAndGetNewCutup(&line));
+    } catch (const EListError& error) {
+      EXPECT_STREQ(error.what(), kCutInItsPlaceMessage) << name;
+    }
+    EXPECT_EQ(times_cut(edited), 1) << name;
+    const auto reopened = JobFromXml(JobToXml(*job));
+    job->PathEditToNestMode();
+    reopened->PathEditToNestMode();
+    EXPECT_EQ(times_cut(edited), 1) << name << ", after the return";
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(edited)) << name;
+  }
+}
+
+TEST_F(PathEditMode, AGroupCutAsAWholeWithAMemberErasedIsCopiedMemberByMember) {
+  whole->GetGroup().back()->Erase();
+  const auto cuts = DescribeCuts(sheet);
+  const int used = part.GetAmountUsed();
+  sheet.NestToPathEditMode();
+  EXPECT_THAT(DescribeCuts(sheet), testing::UnorderedElementsAreArray(cuts));
+  EXPECT_EQ(part.GetAmountUsed(), used);
+  sheet.PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+  EXPECT_EQ(part.GetAmountUsed(), used);
+}
+
 TEST_F(PathEditMode, AGroupWithoutItsFirstMemberKeepsItsPlaceInTheOrderOfAReopenedSheet) {
   TGsPartGroupNode& group = JoinIntoGroup({Place(20, 300), Place(120, 300)});
   group.GetGroup().front()->Erase();
@@ -214,6 +303,24 @@ TEST_F(PathEditMode, AGroupWithoutItsFirstMemberKeepsItsPlaceInTheOrderOfAReopen
   sheet.PathEditToNestMode();
   reopened->PathEditToNestMode();
   EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet));
+}
+
+TEST(PathEditModeGroup, KeepsItsNodeInTheFileWhicheverMemberIsErased) {
+  for (std::size_t erased = 0; erased < 3; ++erased) {
+    // Three bars in a row, cut along the edges that they share.
+    const auto document = New<TCADNestDocument>();
+    TWyxNestResult& sheet = AddSheet(*document);
+    TWyxNestPart& bar = AddRectPart(*document, 100, 50, 3);
+    TNestedPartList row;
+    for (const double x : {20, 120, 220}) row.push_back(sheet.PlacePart(bar, 0, {x, 20}));
+    JoinIntoGroup(row);
+    row[erased]->Erase();
+    document->NestToPathEditMode();
+    const auto reopened = JobFromXml(JobToXml(*document));
+    document->PathEditToNestMode();
+    reopened->PathEditToNestMode();
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet)) << "member " << erased << " erased";
+  }
 }
 
 TEST_F(PathEditMode, AGroupThatCutsAPartBroughtBackThereKeepsTheOthersInTheFile) {

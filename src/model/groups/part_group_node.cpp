@@ -75,11 +75,12 @@ bool TGsPartGroupNode::CanExport(int param) const {
 }
 
 bool TGsPartGroupNode::CanSaveToFile() const {
-  // The members answer for it: copies of path-edit mode are not saved, and parts that nest mode keeps are.
+  // The members answer for it: copies of path-edit mode are not saved, and parts that nest mode keeps are. In
+  // path-edit mode none is cut, and any one that is kept, not only the first, keeps the node.
   const auto linked = [this](const auto& member) { return member->GetNode() == this; };
-  auto first = std::ranges::find_if(FGroup, [this](const auto& member) { return Cuts(*member); });
-  if (first == FGroup.end()) first = std::ranges::find_if(FGroup, linked);
-  return first == FGroup.end() ? TGsNode::CanSaveToFile() : (*first)->CanSaveToFile(0);
+  if (std::ranges::none_of(FGroup, linked)) return TGsNode::CanSaveToFile();
+  return std::ranges::any_of(FGroup,
+                             [&linked](const auto& member) { return linked(member) && member->CanSaveToFile(0); });
 }
 
 void TGsPartGroupNode::Changed() {

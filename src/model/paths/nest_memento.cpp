@@ -44,9 +44,25 @@ TWyxNestedPart* TNestResultNestMemento::CheckOriPartByNewPart(const TWyxShape* c
 }
 
 TWyxShape* TNestResultNestMemento::CheckAndGetNewCutup(const TWyxShape* original) const {
-  const auto found =
-      std::ranges::find_if(FCutups, [original](const TCutupPair& pair) { return pair.Original.get() == original; });
+  const auto found = std::ranges::find_if(
+      FCutups, [original](const TCutupPair& pair) { return pair.Original.get() == original && !pair.IsTakenOut; });
   return found == FCutups.end() ? nullptr : found->Clone.get();
+}
+
+bool TNestResultNestMemento::WouldCutTwice(const TWyxShape& line) const {
+  if (FIsReturning) return false;
+  const auto is_cut = [this](const std::shared_ptr<TWyxShape>& other) {
+    return other && other->IsLive() && FParent->GetShapes().Contains(*other);
+  };
+  return std::ranges::any_of(FCutups, [&](const TCutupPair& pair) {
+    if (IsMadeBySpecialCutup(*pair.Original)) return false;
+    return (pair.Original.get() == &line && is_cut(pair.Clone)) || (pair.Clone.get() == &line && is_cut(pair.Original));
+  });
+}
+
+bool TNestResultNestMemento::StandsIn(const TCutupPair& pair) const {
+  if (!pair.IsTakenOut) return true;
+  return pair.Clone && pair.Clone->IsLive() && FParent->GetShapes().Contains(*pair.Clone);
 }
 
 void TNestResultNestMemento::AddCutup(std::shared_ptr<TWyxShape> original, std::shared_ptr<TWyxShape> clone) {
@@ -54,14 +70,27 @@ void TNestResultNestMemento::AddCutup(std::shared_ptr<TWyxShape> original, std::
 }
 
 void TNestResultNestMemento::AddTwinOf(const std::shared_ptr<TWyxShape>& clone) {
+  // A clone that it knows stands for its line, again if it was taken out.
+  const auto pair = std::ranges::find(FCutups, clone, &TCutupPair::Clone);
+  if (pair != FCutups.end()) {
+    pair->IsTakenOut = false;
+    return;
+  }
   const auto twin = CloneOf(*clone);
   FParent->GetShapes().Add(twin);
   twin->Erase();
   AddCutup(twin, clone);
 }
 
+// The pairs stay, so that the return takes the clones off the sheet, where they could be restored over their originals.
 void TNestResultNestMemento::RemoveCutup(const TWyxShape& clone) {
-  std::erase_if(FCutups, [&clone](const TCutupPair& pair) { return pair.Clone.get() == &clone; });
+  for (TCutupPair& pair : FCutups) {
+    if (pair.Clone.get() == &clone) pair.IsTakenOut = true;
+  }
+}
+
+void TNestResultNestMemento::ClearCutups() {
+  for (TCutupPair& pair : FCutups) pair.IsTakenOut = true;
 }
 
 void TNestResultNestMemento::KeepPart(TWyxNestedPart& part) {
@@ -93,7 +122,9 @@ std::shared_ptr<TWyxNestedPart> TNestResultNestMemento::TakePart(TWyxNestedPart&
 }
 
 TWyxShapeList TNestResultNestMemento::TakeGroup(const TGsPartGroupNode& node) {
-  if (node.GetIsEntirety()) {
+  // A saved group is cut as a whole only while it is whole: an erased member would be cut, and come back.
+  const auto is_cut = [&node](const auto& member) { return member->IsLive() && member->GetNode() == &node; };
+  if (node.GetIsEntirety() && std::ranges::all_of(node.GetGroup(), is_cut)) {
     const auto item = New<TWyxNestedGroupParts>();
     item->SetNestPartsGroup(node.GetNestPartsGroup());
     item->SetPotionInfo(node.GetTranInfo(), node.GetRotation());
@@ -143,6 +174,7 @@ void TNestResultNestMemento::ReplaceByCopies() {
 }
 
 void TNestResultNestMemento::RestoreOriginals() {
+  const TScopedValue returning(FIsReturning, true);
   for (const auto& node : FParent->GetTopNode().SubNodes()) {
     if (auto* path_edit = As<TGsPartGroupInPathEditNode>(node)) path_edit->Retire();
   }
@@ -156,10 +188,12 @@ void TNestResultNestMemento::RestoreOriginals() {
     part->Restore();
     part->SetPartEditMode(pemNone);
   }
-  for (const auto& clone : GetNewCutupLists()) clone->Erase();
+  TWyxShapeList restored;
   for (const TCutupPair& pair : FCutups) {
-    if (pair.IsKept) pair.Original->Restore();
+    if (pair.IsKept && StandsIn(pair)) restored.push_back(pair.Original);
   }
+  for (const auto& clone : GetNewCutupLists()) clone->Erase();
+  for (const auto& original : restored) original->Restore();
   DropStandIns();
   MoveRemnantsLast();
   FOriCoedgeRelationRec.CopyRelation(nullptr, FParent->GetCoedgeRelation());

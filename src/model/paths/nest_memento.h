@@ -10,6 +10,9 @@ namespace sheetnest {
 
 class TGsPartGroupNode;
 
+/// Why a line is not restored in path-edit mode while its clone is cut, nor the clone while the line is.
+inline constexpr char kCutInItsPlaceMessage[] = "The cut-up line is cut in its place already.";
+
 /// What a sheet in path-edit mode keeps of nest mode. The kept parts and cut-up lines stay on the sheet, erased, while
 /// copies stand in for them.
 class TNestResultNestMemento {
@@ -29,14 +32,18 @@ class TNestResultNestMemento {
   [[nodiscard]] TWyxNestedPart* CheckNewPartByOriPart(const TWyxShape* original) const;
   [[nodiscard]] TWyxNestedPart* CheckOriPartByNewPart(const TWyxShape* copy) const;
   [[nodiscard]] TWyxShape* CheckAndGetNewCutup(const TWyxShape* original) const;
+  /// Whether the line, brought back, would be cut beside its clone, or the clone beside its line. The lines of special
+  /// cut-ups answer to their cut-ups.
+  [[nodiscard]] bool WouldCutTwice(const TWyxShape& line) const;
 
   /// The return to nest mode will restore `original` and erase `clone`.
   void AddCutup(std::shared_ptr<TWyxShape> original, std::shared_ptr<TWyxShape> clone);
-  /// Puts an erased twin of a new cut-up on the sheet, as its original.
+  /// Puts an erased twin of a new cut-up on the sheet, as its original. A clone that was taken out is back instead.
   void AddTwinOf(const std::shared_ptr<TWyxShape>& clone);
-  /// Forgets the clone and its original, which so stays erased.
+  /// Takes the clone out: its original stays erased, unless the clone is brought back before the return, which takes
+  /// the clone off the sheet all the same.
   void RemoveCutup(const TWyxShape& clone);
-  void ClearCutups() { FCutups.clear(); }
+  void ClearCutups();
 
   void SaveToXmlNode(TXmlNode node) const;
 
@@ -47,7 +54,11 @@ class TNestResultNestMemento {
     std::shared_ptr<TWyxShape> Original;
     std::shared_ptr<TWyxShape> Clone;  ///< Null for a line that nothing stands in for.
     bool IsKept = true;  ///< False for a line that was left live, whose fate is not the memento's to undo.
+    bool IsTakenOut = false;  ///< The clone was taken out of the cut-ups.
   };
+
+  /// Whether the clone stands for its original still, so that the return brings that back.
+  [[nodiscard]] bool StandsIn(const TCutupPair& pair) const;
 
   // The three steps of a memento's life, run by its sheet.
   void ReplaceByCopies();
@@ -84,6 +95,7 @@ class TNestResultNestMemento {
   std::unordered_map<const TWyxShape*, TWyxNestedPart*> FOriginalOf;
   TCoedgeRelationRecorder FOriCoedgeRelationRec;
   std::vector<TCutupPair> FCutups;
+  bool FIsReturning = false;  ///< The clones are taken off, and their lines brought back, in a moment.
 };
 
 }  // namespace sheetnest

@@ -71,14 +71,16 @@ void TNestResultNestMemento::SaveCutups(TXmlNode node) const {
   TWyxShapeList clones;
   TWyxShapeList originals;
   TWyxShapeList unpaired;
-  for (const auto& [original, clone, is_kept] : FCutups) {
-    // The line of a special cut-up comes and goes with it, and must not come back without it.
-    const auto* curve = As<TWyxCurve>(original);
-    if (curve && curve->IsSpecialCutup() && !FParent->IsSavedCutupLine(*curve)) continue;
+  for (const TCutupPair& pair : FCutups) {
+    const auto& original = pair.Original;
+    const auto& clone = pair.Clone;
+    // The line of a special cut-up comes and goes with it, and must not come back without it. Nor does one whose clone
+    // was taken out.
+    if ((IsMadeBySpecialCutup(*original) && !FParent->IsSavedCutupLine(*original)) || !StandsIn(pair)) continue;
     if (clone && clone->IsLive() && FParent->GetShapes().Contains(*clone)) {
       clones.push_back(clone);
       originals.push_back(original);
-    } else if (is_kept && original->IsErased()) {
+    } else if (pair.IsKept && original->IsErased()) {
       unpaired.push_back(original);
     }
   }

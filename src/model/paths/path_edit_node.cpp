@@ -14,10 +14,7 @@ constexpr char kCutupsElement[] = "CutupGroup";
 constexpr char kSequenceElement[] = "TotalSeqList";
 
 /// Special cut-ups bring their own curves into the path.
-bool BelongsInPath(const std::shared_ptr<TWyxShape>& shape) {
-  const auto* curve = As<TWyxCurve>(shape);
-  return shape->IsLive() && !(curve && curve->IsSpecialCutup());
-}
+bool BelongsInPath(const std::shared_ptr<TWyxShape>& shape) { return shape->IsLive() && !IsMadeBySpecialCutup(*shape); }
 
 }  // namespace
 
@@ -54,6 +51,14 @@ void TGsPartGroupInPathEditNode::Retire() {
 }
 
 void TGsPartGroupInPathEditNode::AddCutups(const TWyxShapeList& shapes, bool first) {
+  // A shape that its sheet would not restore is refused before any other is added. The line of a special cut-up comes
+  // and goes with its cut-up, which gives it its clone here.
+  for (const auto& shape : shapes) {
+    if (IsMadeBySpecialCutup(*shape)) throw EListError(kCutWithItsCutupMessage);
+    if (FNestResult && shape->IsErased() && shape->GetHomeList() == &FNestResult->GetShapes()) {
+      FNestResult->CheckCanAdd(*shape);
+    }
+  }
   for (const auto& shape : shapes) {
     shape->Restore();
     if (shape->GetNode() == this) continue;

@@ -9,6 +9,9 @@ namespace sheetnest {
 
 class TNestResultNestMemento;
 
+/// Why the line of a special cut-up is not added to the cut-ups of path-edit mode by itself.
+inline constexpr char kCutWithItsCutupMessage[] = "The line is cut with its special cut-up.";
+
 using TWyxCutupGroup = TWyxShapeList;
 
 /// The one node that cuts a whole sheet in path-edit mode: its parts and the cut-up lines between them.
@@ -32,7 +35,8 @@ class TGsPartGroupInPathEditNode : public TGsPartGroupNode {
   /// Erases the node for good, as its sheet returns to nest mode.
   void Retire();
 
-  /// With `first` each shape in turn goes to the head of the sequence, else to its end.
+  /// With `first` each shape in turn goes to the head of the sequence, else to its end. Refuses them all, with an
+  /// `EListError`, when one is the line of a special cut-up, or would not be restored on the sheet.
   void AddCutups(const TWyxShapeList& shapes, bool first);
   /// Keeps the curve of a special cut-up for nest mode and answers the clone that takes its place on the sheet; the
   /// caller erases the curve. Null without a memento.

@@ -30,11 +30,6 @@ TWyxShapeList EraseShapes(const TWyxShapes& shapes, Predicate is_taken) {
   return erased;
 }
 
-bool IsMadeBySpecialCutup(const TWyxShape& shape) {
-  const auto* curve = As<TWyxCurve>(shape);
-  return curve && curve->IsSpecialCutup();
-}
-
 }  // namespace
 
 TWyxNestResult::TWyxNestResult()
@@ -173,6 +168,7 @@ bool TWyxNestResult::GetIsEmpty() const { return FNestedPartIdDict.empty(); }
 void TWyxNestResult::CheckCanAdd(const TWyxShape& shape) const {
   // Only a restore: a remnant's lines and label are added live before the remnant that binds them is read.
   if (shape.IsErased() && FRemnantPlateManager->WouldCutTwice(shape)) throw EListError(kCutTwiceMessage);
+  if (shape.IsErased() && FNestMemento && FNestMemento->WouldCutTwice(shape)) throw EListError(kCutInItsPlaceMessage);
   TWyxTask::CheckCanAdd(shape);
 }
 

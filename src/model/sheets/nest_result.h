@@ -179,8 +179,9 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   [[nodiscard]] TPoint2D GetHomeRef() const override;
   void Reset() override;
   void Changed() override;
-  /// Refuses a placement whose engine id another placement on it has, with the list's duplicate key error, and the
-  /// restore of a remnant line or label that would cut the line twice.
+  /// Refuses a placement whose engine id another placement on it has, with the list's duplicate key error, the
+  /// restore of a remnant line or label that would cut the line twice, and in path-edit mode the restore of a cut-up
+  /// line beside the clone that is cut in its place, or of the clone beside its line.
   void CheckCanAdd(const TWyxShape& shape) const override;
   void ShapeAdded(TWyxShape& shape) override;
   void ShapeRemoved(TWyxShape& shape) override;

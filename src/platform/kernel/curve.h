@@ -172,4 +172,10 @@ class TWyxCurve : public TWyxShape {
   bool FReversed = false;
 };
 
+/// Whether the shape is a curve that a special cut-up made.
+[[nodiscard]] inline bool IsMadeBySpecialCutup(const TWyxShape& shape) {
+  const auto* curve = As<TWyxCurve>(shape);
+  return curve && curve->IsSpecialCutup();
+}
+
 }  // namespace sheetnest
