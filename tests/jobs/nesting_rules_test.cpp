@@ -72,8 +72,8 @@ TEST_F(NestingRules, TheSearchKeepsEachPartsOwnGapOnTrueArcs) {
 TWyxShapeList OverrunRectangle() {
   TWyxShapeList shapes{MakeRect({0, 0, 100, 60}), New<TWyxLine>(TPoint2D{50, 60}, TPoint2D{50, 63}),
                        New<TWyxArc>(TArc2D{{100, 30}, 4, -kPi / 2, kPi})};
-  for (const auto& [corner, out] : {std::pair{TPoint2D{0, 0}, TPoint2D{-1, -1}}, {{100, 0}, {1, -1}},
-                                    {{100, 60}, {1, 1}}, {{0, 60}, {-1, 1}}}) {
+  for (const auto& [corner, out] :
+       {std::pair{TPoint2D{0, 0}, TPoint2D{-1, -1}}, {{100, 0}, {1, -1}}, {{100, 60}, {1, 1}}, {{0, 60}, {-1, 1}}}) {
     shapes.push_back(New<TWyxLine>(corner, corner + TPoint2D{out.X, 0}));
     shapes.push_back(New<TWyxLine>(corner, corner + TPoint2D{0, out.Y}));
   }
