@@ -55,8 +55,10 @@ bool CalcClippedWithSelf(const TWyxNestedGroup& cluster, const TCollection<std::
   const auto touching_allowed = PartOffsetScope(*engine, 0);
   TRTree<int> earlier;
   for (int i = 0; i < std::ssize(cluster); ++i) {
-    const TRect2D box = cluster[i]->GetRealOutlineShape().GetBound();
-    for (const int other : earlier.Search(box)) {
+    // What the engine holds apart covers every stroke of the part, also one that runs on past its outline; the
+    // simplified shape falls short of it by no more than its accuracy.
+    const TRect2D box = cluster[i]->GetShape().GetBound();
+    for (const int other : earlier.Search(box, GetBoostSampleAcc())) {
       if (!changed.Contains(cluster[i]) && !changed.Contains(cluster[other])) continue;
       if (engine->DetectCollisionWithPart(EnginePlacementOf(*cluster[other]), EnginePlacementOf(*cluster[i]))) {
         return true;

@@ -167,6 +167,19 @@ TEST_F(Regrouping, CollisionsAreMarkedAndOverlappingPartsGetNoGroup) {
   }
 }
 
+TEST_F(Regrouping, AStrokeThatRunsOnPastItsOutlineIntoAnotherPartOfTheClusterLeavesItUngrouped) {
+  // A slit runs 3 mm out of the right side of the first part, into the one dropped 1 mm beside it, which is joined to
+  // the others only through the part above it.
+  TWyxNestOriginPart& slit =
+      AddPart(*document, {MakeRect({0, 0, 100, 50}), New<TWyxLine>(TPoint2D{100, 25}, TPoint2D{103, 25})});
+  for (const TPlaced& part : {sheet.PlacePart(slit, 0, {0, 0}), Place(0, 50), Place(100, 50)}) Join({part});
+  ASSERT_EQ(CutOrder().size(), 1U);
+  const auto dropped = Place(101, 0);
+  Replacer().AddGroup(TWyxNestedGroup({dropped}));
+  EXPECT_EQ(CutOrder().size(), 2U);
+  EXPECT_FALSE(dropped->GetNode()->GetIsCommon());
+}
+
 TEST_F(Regrouping, TheHostIsAskedOnceAndAnUnknownTypeLeavesTheGroupItsPath) {
   struct THost : ICoedgePathSettings {
     void AskPathSettings(TCADView* /*view*/, const std::string& /*mode*/, TCoedgeNoCmdParam& settings) override {

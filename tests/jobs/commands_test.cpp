@@ -225,6 +225,19 @@ TEST_F(Commands, ASquareDrawnAsTwoHalvesThatOvershootTheirCornersIsCutWhole) {
   EXPECT_NEAR(cut, 400 + 4 * 0.5 + 20 * kPi, 1e-6);
 }
 
+TEST_F(Commands, SidesThatRunOnPastTheirCornersCutIntoNoNeighbour) {
+  const std::string lines = Draw("lines.dxf", DxfLine({-1, 0}, {101, 0}) + DxfLine({100, -1}, {100, 61}) +
+                                                  DxfLine({101, 60}, {-1, 60}) + DxfLine({0, 61}, {0, -1}));
+  const std::string crossed =
+      Draw("crossed.dxf", "0|LWPOLYLINE|90|5|70|0|10|-1|20|0|10|100|20|0|10|100|20|60|10|0|20|60|10|0|20|-1|");
+  for (const char* gap : {"0", "0.5"}) {
+    ASSERT_EQ(Nest({lines + ":20", crossed + ":20", "--plate", "1000x500", "--gap", gap, "--margin", "0"}),
+              TExitCode::Complete)
+        << err.str();
+    EXPECT_THAT(LayoutFaults(*Job()), IsEmpty()) << gap;
+  }
+}
+
 TEST_F(Commands, WhatIsRefusedOrDoesNotFitIsNamedAndTheRestIsPlaced) {
   const std::string huge = Draw("huge.dxf", DxfRectLines({0, 0, 900, 900}));
   const std::string half = Draw("half.dxf", DxfRectLines({0, 0, 50, 50}) + DxfLines({{99, 0}, {150, 0}, {150, 50}}));

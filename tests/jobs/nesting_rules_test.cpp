@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/kernel/simple_curves.h"
 #include "support/nesting_job.h"
 
 namespace sheetnest {
@@ -64,6 +65,32 @@ TEST_F(NestingRules, TheSearchKeepsEachPartsOwnGapOnTrueArcs) {
   AddHoledPart(document, 190, 190, {{{95, 95}, 80}}, 3).SetGapDist(1);
   job.Param.NestParam.TimeLimit = 0.5;
   EXPECT_EQ(Nest(), 0);
+}
+
+/// A 100 by 60 rectangle whose sides run on 1 mm past both of their corners, with a tab slit 3 mm out of its top and
+/// one bent out of its right side.
+TWyxShapeList OverrunRectangle() {
+  TWyxShapeList shapes{MakeRect({0, 0, 100, 60}), New<TWyxLine>(TPoint2D{50, 60}, TPoint2D{50, 63}),
+                       New<TWyxArc>(TArc2D{{100, 30}, 4, -kPi / 2, kPi})};
+  for (const auto& [corner, out] :
+       {std::pair{TPoint2D{0, 0}, TPoint2D{-1, -1}}, {{100, 0}, {1, -1}}, {{100, 60}, {1, 1}}, {{0, 60}, {-1, 1}}}) {
+    shapes.push_back(New<TWyxLine>(corner, corner + TPoint2D{out.X, 0}));
+    shapes.push_back(New<TWyxLine>(corner, corner + TPoint2D{0, out.Y}));
+  }
+  return shapes;
+}
+
+TEST(NestingOverruns, StrokesCutBeyondAnOutlineStayOutOfTheNeighboursAndTheMargin) {
+  for (const auto& [gap, margin] : {std::pair{0.0, 0.0}, {0.5, 2.0}}) {
+    SCOPED_TRACE(gap);
+    TNestingJob job;
+    AddRectPlate(*job.Document, 500, 300, 1, margin);
+    TWyxNestPart& part = AddPart(*job.Document, OverrunRectangle(), 16);
+    part.SetGapDist(gap);
+    job.Run();
+    EXPECT_EQ(part.GetAmountAvail(), 0);
+    EXPECT_THAT(LayoutFaults(*job.Document), IsEmpty());
+  }
 }
 
 TEST_F(NestingRules, APartDrawnFarFromItsBasePointLandsWhereTheEnginePutIt) {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "nesting/engine_adapters.h"
+#include "platform/kernel/cut_roles.h"
 
 namespace sheetnest {
 namespace {
@@ -12,10 +13,16 @@ namespace {
 constexpr double kSagitta = 0.002;
 constexpr double kSlack = 0.05;
 
+/// An outline that is cut as drawn, with ends that run on past each other, encloses what lies between its crossings.
 TGeosShape RegionOf(const TWyxShapes& shapes) {
   TVPolyline2DList loops;
   for (const TWyxCurve* curve : shapes.Live<TWyxCurve>()) {
-    if (curve->GetIsClosed()) loops.push_back(curve->GetPath().Sample(kSagitta));
+    const TVPolyline2D sampled = curve->GetPath().Sample(kSagitta);
+    if (curve->GetIsClosed()) {
+      loops.push_back(sampled);
+    } else if (curve->GetKind() == kOutlineKind) {
+      for (const TVHPolygon& face : TGeosShape::Line(sampled).Faces()) loops.push_back(face.front());
+    }
   }
   return TGeosShape::Region(loops);
 }
@@ -26,6 +33,15 @@ TGeosShape UsableAreaOf(const TWyxNestPlate& plate) {
   const TRect2D box = plate.GetBoundBox().InflatedRect(kSlack);
   return TGeosShape::Polygon(TVPolyline2D::FromRect({box.XMin + margin.LGapDist, box.YMin + margin.BGapDist,
                                                      box.XMax - margin.RGapDist, box.YMax - margin.TGapDist}));
+}
+
+/// The strokes of the curves that part the material, whatever encloses them.
+TGeosShape CutsOf(const TWyxNestedPart& placement) {
+  TVPolyline2DList strokes;
+  for (const TWyxCurve* curve : placement.GetShapes().Live<TWyxCurve>()) {
+    if (CutsThrough(*curve)) strokes.push_back(curve->GetCompensationPathIfExist().GetPath().Sample(kSagitta));
+  }
+  return TGeosShape::Lines(strokes);
 }
 
 double GapBetween(const TWyxNestedPart& a, const TWyxNestedPart& b) {
@@ -116,13 +132,22 @@ std::vector<std::string> LayoutFaults(const TWyxNestResult& sheet) {
   const TGeosShape usable = UsableAreaOf(*sheet.GetPlate());
   const std::vector<TWyxNestedPart*> parts = sheet.GetNestedParts();
   std::vector<TGeosShape> material;
+  std::vector<TGeosShape> cuts;
   std::vector<std::string> faults;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     material.push_back(MaterialOf(*parts[i]));
+    cuts.push_back(CutsOf(*parts[i]));
+    if (material[i].IsEmpty()) faults.push_back(fmt::format("part {} encloses nothing", i));
     if (!usable.Covers(material[i])) faults.push_back(fmt::format("part {} leaves the plate's margin", i));
+    if (!usable.Covers(cuts[i])) faults.push_back(fmt::format("a cut of part {} leaves the plate's margin", i));
     for (std::size_t j = 0; j < i; ++j) {
       const double gap = GapBetween(*parts[i], *parts[j]);
       if (!parts[i]->GetBoundBox().IntersectWith(parts[j]->GetBoundBox(), gap)) continue;
+      for (const auto& [from, into] : {std::pair{i, j}, {j, i}}) {
+        if (material[into].Buffer(-kSlack).Distance(cuts[from]) == 0) {
+          faults.push_back(fmt::format("a cut of part {} runs into part {}", from, into));
+        }
+      }
       const double distance = material[i].Distance(material[j]);
       // An intersection of parts that share an edge up to rounding is not reliable, so one of them is shrunk.
       if (distance == 0 && material[i].Buffer(-kSlack).Distance(material[j]) == 0) {

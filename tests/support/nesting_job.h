@@ -57,8 +57,9 @@ TWyxNestResult& NestSampleSheet(TCADNestDocument& document);
 
 /// What the placement's closed curves enclose, with their arcs followed to 0.002 mm.
 [[nodiscard]] TGeosShape MaterialOf(const TWyxNestedPart& placement);
-/// What GEOS finds wrong with the sheet: parts that overlap, and gaps or margins more than 0.05 mm short of what the
-/// parts and the plate ask for. Parts that are cut as one group may touch.
+/// What GEOS finds wrong with the sheet: parts that overlap, cuts that run into another part or out of the margin,
+/// and gaps or margins more than 0.05 mm short of what the parts and the plate ask for. Parts that are cut as one
+/// group may touch.
 [[nodiscard]] std::vector<std::string> LayoutFaults(const TWyxNestResult& sheet);
 /// The faults of every live sheet, and each used amount that a recount of the sheets does not give or stock exceeds.
 [[nodiscard]] std::vector<std::string> LayoutFaults(const TCADNestDocument& document);
