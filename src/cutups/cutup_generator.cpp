@@ -2,6 +2,7 @@
 
 #include "cutups/cutup_contour.h"
 #include "model/sheets/nest_result.h"
+#include "model/sheets/nested_group_parts.h"
 #include "platform/kernel/lw_polyline.h"
 #include "platform/kernel/simple_curves.h"
 
@@ -21,6 +22,13 @@ std::optional<double> SideAt(double value, double low, double high) {
   if (FloatEquals(value, low)) return low;
   if (FloatEquals(value, high)) return high;
   return std::nullopt;
+}
+
+/// Whether the part is cut along the stored paths of a saved group, into which no cut-up is ever joined.
+bool IsCutAsAWhole(const TWyxInsert& part) {
+  if (As<TWyxNestedGroupParts>(&part)) return true;
+  const TGsNode* node = part.GetNode();
+  return node && node->GetIsEntirety();
 }
 
 }  // namespace
@@ -94,7 +102,8 @@ TSpecialShapeParam TNewSpecialCutup::GetCutupPath(const TPick& pick) const {
 bool TNewSpecialCutup::IsUsablePick() const {
   const double span = PickedLine().Length();
   return span > kCoincidence && span < kMaxSpan && std::ranges::all_of(FPicks, [](const TPick& pick) {
-           return !pick.FPart || pick.FCurve->GetCompensationPathIfExist().IsOn(pick.FVirtualPoint);
+           return !pick.FPart || (!IsCutAsAWhole(*pick.FPart.Get()) &&
+                                  pick.FCurve->GetCompensationPathIfExist().IsOn(pick.FVirtualPoint));
          });
 }
 

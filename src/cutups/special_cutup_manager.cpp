@@ -48,7 +48,18 @@ bool TSpecialCutupManager::SetPathDic(const TSpecialCutupPath& path) {
   return true;
 }
 
-void TSpecialCutupManager::Clear() { *this = TSpecialCutupManager(*FParent); }
+void TSpecialCutupManager::Clear() {
+  const auto forgotten = std::exchange(FCutupPathList, {});
+  *this = TSpecialCutupManager(*FParent);
+  for (const auto& path : forgotten) {
+    // What is left of one on the sheet is a line like any other, and its parts export what they cut without it.
+    for (int end = 0; end < 2; ++end) {
+      if (TWyxLine* line = path->SheetLineAt(end)) line->SetIsSpecialCutup(false);
+      if (auto* clone = As<TWyxCurve>(path->FEditCutupShapes[end].Get())) clone->SetIsSpecialCutup(false);
+    }
+    path->UpdateData();
+  }
+}
 
 TSpecialCutupPath& TSpecialCutupManager::GetCutupPath(int index) const {
   if (index < 0 || index >= std::ssize(FCutupPathList)) throw EListError("Index out of range.");

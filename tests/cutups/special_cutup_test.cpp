@@ -10,6 +10,7 @@
 #include "model/paths/nest_memento.h"
 #include "model/paths/path_edit_node.h"
 #include "model/sheet_fixture.h"
+#include "model/sheets/nested_group_parts.h"
 #include "platform/base/text.h"
 #include "platform/drawing/preview_canvas.h"
 #include "support/nesting_job.h"
@@ -447,6 +448,20 @@ TEST_P(SpecialCutupKind, IsErasedAndRestoredInEitherMode) {
   }
 }
 
+TEST_P(SpecialCutupKind, IsNoLongerCutOnceTheManagerForgetsIt) {
+  manager.Clear();
+  // A line to the plate stays on the sheet, by itself.
+  if (!GetParam().ToPlate) {
+    EXPECT_NEAR(Cuts(sheet).Length(), 600, kSlack);
+  }
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), DescribeCuts(sheet));
+  sheet.NestToPathEditMode();
+  const auto reopened = JobFromXml(JobToXml(*document));
+  sheet.PathEditToNestMode();
+  SheetOf(*reopened).PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet)) << "saved in path-edit mode";
+}
+
 TEST_P(SpecialCutupKind, IsCutWithAGroup) {
   TGsPartGroupNode& group = JoinIntoGroup({left, right});
   EXPECT_THAT(DescribeCuts(sheet), UnorderedElementsAreArray(cuts));
@@ -627,6 +642,27 @@ TEST_F(SpecialCutup, ABorrowedEdgeEntersAKerfedContourWhereTheKerfPasses) {
     EXPECT_EQ(DescribeCuts(*TNestingJob(JobFromXml(JobToXml(*document))).Sheets().front()), DescribeCuts(sheet));
     manager.EraseAll(false, true);
   }
+}
+
+TEST_F(SpecialCutup, NoneIsBoundToAGroupThatIsCutAsAWhole) {
+  TGsPartGroupNode& whole = JoinIntoGroup({Place(30, 200), Place(130, 200)});
+  SaveAsWholeGroup(whole, {New<TWyxLine>(TPoint2D{130, 200}, TPoint2D{130, 250}), MakeRect({30, 200, 230, 250})});
+  const auto cuts = DescribeCuts(sheet);
+  const auto refuses = [&](TWyxInsert* member) {
+    for (const TKind& kind : kKinds) {
+      const bool is_refused = kind.ToPlate ? !AddCutup(sheet, kind.Param(), {{30, 225}, {0, 225}}, member, nullptr)
+                                           : !AddCutup(sheet, kind.Param(), {{60, 90}, {60, 200}}, left.get(), member);
+      EXPECT_TRUE(is_refused) << kind.Name;
+    }
+  };
+  refuses(whole.GetGroup().front().get());
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+  sheet.NestToPathEditMode();
+  const auto path_edit_cuts = DescribeCuts(sheet);
+  for (const auto& copy : sheet.GetNestMemento()->GetNewNestedParts()) {
+    if (As<TWyxNestedGroupParts>(copy)) refuses(copy.get());
+  }
+  EXPECT_EQ(DescribeCuts(sheet), path_edit_cuts);
 }
 
 TEST_F(SpecialCutup, ABorrowedEdgeBeginsTheContourThatItEntersWhereItMeetsIt) {

@@ -206,6 +206,21 @@ TEST_F(PathEditMode, NothingLeftFromAnEarlierSwitchCanBeRestoredOverWhatItStoodF
   EXPECT_EQ(part.GetAmountUsed(), used);
 }
 
+TEST_F(PathEditMode, APartKeptForNestModeIsNotBroughtBackBesideOrInsteadOfItsCopy) {
+  sheet.NestToPathEditMode();
+  TWyxNestedPart& copy = *sheet.GetNestMemento()->CheckNewPartByOriPart(single.get());
+  for (const bool copy_is_erased : {false, true}) {
+    if (copy_is_erased) copy.Erase();
+    const auto cuts = DescribeCuts(sheet);
+    for (const auto& kept : {single, whole->GetGroup().front()}) {
+      EXPECT_THAT([&] { kept->Restore(); }, testing::ThrowsMessage<EListError>(kKeptForNestModeMessage));
+      EXPECT_EQ(DescribeCuts(sheet), cuts);
+    }
+  }
+  sheet.PathEditToNestMode();
+  EXPECT_TRUE(single->IsLive());
+}
+
 TEST_F(PathEditMode, ALineTakenOutThereLeavesNoStandInToBeRestoredOverIt) {
   using TTakeOut = std::function<void(TGsPartGroupInPathEditNode&, TWyxShape&)>;
   const std::pair<const char*, TTakeOut> cases[] = {

@@ -168,8 +168,16 @@ bool TWyxNestResult::GetIsEmpty() const { return FNestedPartIdDict.empty(); }
 void TWyxNestResult::CheckCanAdd(const TWyxShape& shape) const {
   // Only a restore: a remnant's lines and label are added live before the remnant that binds them is read.
   if (shape.IsErased() && FRemnantPlateManager->WouldCutTwice(shape)) throw EListError(kCutTwiceMessage);
+  if (shape.IsErased() && IsKeptForNestMode(shape)) throw EListError(kKeptForNestModeMessage);
   if (shape.IsErased() && FNestMemento && FNestMemento->WouldCutTwice(shape)) throw EListError(kCutInItsPlaceMessage);
   TWyxTask::CheckCanAdd(shape);
+}
+
+bool TWyxNestResult::IsKeptForNestMode(const TWyxShape& shape) const {
+  // The return to nest mode marks the sheet first, and then restores what the memento kept.
+  if (!FNestMemento || FEditMode != emPathEdit) return false;
+  return std::ranges::any_of(FNestMemento->GetOriNestedParts(),
+                             [&shape](const auto& kept) { return kept.get() == &shape; });
 }
 
 void TWyxNestResult::ShapeAdded(TWyxShape& shape) {

@@ -26,6 +26,10 @@ class TSpecialCutupManager;
 /// The layer onto which the host last put the parts' texts. Every change of the placed parts sets it back.
 enum TNestDealWithTextStyle : std::uint8_t { ntsNull = 0, ntsLayer0 = 1, ntsLayer15 = 2 };
 
+/// Why a part that path-edit mode keeps for nest mode cannot be brought back in that mode: its copy cuts it, or cut it
+/// and was erased, and the file keeps the part for the return alone.
+inline constexpr char kKeptForNestModeMessage[] = "Path-edit mode keeps it for the return to nest mode.";
+
 /// One nested sheet, which stands for `GetAmount` identical ones. Its shapes are the placed parts and the loose lines
 /// between them. While it is live it keeps the used amounts of its plate and parts in step.
 class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
@@ -180,8 +184,8 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   void Reset() override;
   void Changed() override;
   /// Refuses a placement whose engine id another placement on it has, with the list's duplicate key error, the
-  /// restore of a remnant line or label that would cut the line twice, and in path-edit mode the restore of a cut-up
-  /// line beside the clone that is cut in its place, or of the clone beside its line.
+  /// restore of a remnant line or label that would cut the line twice, and in path-edit mode the restore of a part that
+  /// the memento keeps, of a cut-up line beside the clone that is cut in its place, or of the clone beside its line.
   void CheckCanAdd(const TWyxShape& shape) const override;
   void ShapeAdded(TWyxShape& shape) override;
   void ShapeRemoved(TWyxShape& shape) override;
@@ -229,6 +233,8 @@ class TWyxNestResult : public TWyxTask, public IPlateModel, public IENestPlate {
   [[nodiscard]] TWyxNamedObject* GetLockTag() const;
   [[nodiscard]] double PercentOfPlate(double area, bool less_remnants) const;
   [[nodiscard]] TCoedgeParam GetPathEditParam() const;
+  /// Whether the sheet is in path-edit mode and its memento keeps the part for nest mode.
+  [[nodiscard]] bool IsKeptForNestMode(const TWyxShape& shape) const;
   void MarkMode(TEditMode mode);
   template <class Self, class Filer>
   static void FileAttributes(Self& self, const Filer& file);
