@@ -492,6 +492,28 @@ TEST_F(PathEditOrder, AReopenedSheetIsCutInTheOrderItWasSavedWith) {
   EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), cuts);
 }
 
+TEST(PathEditModeOrder, AReopenedSheetKeepsWhereTheWholeSheetIsCutAmongTheRest) {
+  const std::vector<std::pair<std::string, std::function<void(TGsTopNode&, TGsNode&, TGsNode&)>>> moves{
+      {"the sheet last", [](TGsTopNode& order, TGsNode& edit, TGsNode&) { order.MoveLast(edit); }},
+      {"a line ahead of the sheet", [](TGsTopNode& order, TGsNode&, TGsNode& line) { order.MoveFirst(line); }},
+  };
+  for (const auto& [name, move] : moves) {
+    const auto job = New<TCADNestDocument>();
+    TWyxNestResult& sheet = AddSheet(*job);
+    TWyxNestPart& bar = AddRectPart(*job, 100, 50, 2);
+    const auto line = AddLooseLine(sheet, {0, 490}, {90, 490}, kRemnantLayer);
+    sheet.PlacePart(bar, 0, {20, 20});
+    sheet.PlacePart(bar, 0, {300, 20});
+    job->NestToPathEditMode();
+    move(sheet.GetTopNode(), NodeOf(sheet), *line->GetNode());
+    const auto reopened = JobFromXml(JobToXml(*job));
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet)) << name;
+    job->PathEditToNestMode();
+    reopened->PathEditToNestMode();
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet)) << name << ", back in nest mode";
+  }
+}
+
 /// A damaged job is refused with an error, or can be worked with.
 void LoadAndUse(const std::string& text) {
   try {
