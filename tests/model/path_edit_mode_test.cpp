@@ -2,6 +2,8 @@
 #include <regex>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "model/groups/parts_group.h"
 #include "model/messages.h"
 #include "model/paths/nest_memento.h"
@@ -124,6 +126,37 @@ TEST_F(PathEditMode, AGroupItemActsForAllItsMembers) {
   EXPECT_EQ(part.GetAmountUsed(), 12);
   sheet.GetShapes().Transform(TMatrix2D().Translate({7, 0}));
   EXPECT_THAT(whole->GetBoundbox(), IsBox(moved.Translated({7, 0})));
+}
+
+/// The cuts, and where each is a quarter of the way along, which tells a rectangle's direction.
+std::vector<std::string> CutsAndWays(TWyxNestResult& sheet) {
+  std::vector<std::string> cuts = DescribeCuts(sheet);
+  for (const TLABPolyline& path : sheet.CalcCutPaths()) {
+    const TPoint2D quarter = path.EvalPoint(path.ParamOfLength(0, path.CurveLength() / 4));
+    cuts.push_back(fmt::format("{:.3f}, {:.3f}", quarter.X, quarter.Y));
+  }
+  return cuts;
+}
+
+TEST(PathEditModeGroup, AnItemTurnedAroundThereIsCutSoWhenReopened) {
+  const auto document = New<TCADNestDocument>();
+  TWyxNestResult& sheet = AddSheet(*document);
+  TWyxNestPart& bar = AddRectPart(*document, 100, 50, 3);
+  TGsPartGroupNode& whole = JoinIntoGroup({sheet.PlacePart(bar, 0, {300, 200}), sheet.PlacePart(bar, 0, {400, 200})});
+  SaveAsWholeGroup(whole, {New<TWyxLine>(TPoint2D{400, 200}, TPoint2D{400, 250}), MakeRect({300, 200, 500, 250})});
+  sheet.PlacePart(bar, 0, {20, 20});
+  document->NestToPathEditMode();
+  const auto forwards = CutsAndWays(sheet);
+  const TWyxShapeList sequence = NodeOf(sheet).GetFTotalShapeList();
+  sequence.at(0)->ReverseDir();
+  ASSERT_NE(CutsAndWays(sheet), forwards);
+  // A path that no longer fits the sequence is made again from what the sheet holds.
+  sheet.GetShapes().Remove(*sequence.at(1));
+  const auto reopened = JobFromXml(JobToXml(*document));
+  EXPECT_EQ(CutsAndWays(SheetOf(*reopened)), CutsAndWays(sheet));
+  document->PathEditToNestMode();
+  reopened->PathEditToNestMode();
+  EXPECT_EQ(CutsAndWays(SheetOf(*reopened)), CutsAndWays(sheet));
 }
 
 TEST_F(PathEditMode, CutupsThatComeOrGoThereDoSoInNestModeToo) {
@@ -490,6 +523,28 @@ TEST_F(PathEditOrder, AReopenedSheetIsCutInTheOrderItWasSavedWith) {
   sheet.NestToPathEditMode();
   const auto cuts = DescribeCuts(sheet);
   EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), cuts);
+}
+
+TEST(PathEditModeOrder, AReopenedSheetKeepsWhereTheWholeSheetIsCutAmongTheRest) {
+  const std::vector<std::pair<std::string, std::function<void(TGsTopNode&, TGsNode&, TGsNode&)>>> moves{
+      {"the sheet last", [](TGsTopNode& order, TGsNode& edit, TGsNode&) { order.MoveLast(edit); }},
+      {"a line ahead of the sheet", [](TGsTopNode& order, TGsNode&, TGsNode& line) { order.MoveFirst(line); }},
+  };
+  for (const auto& [name, move] : moves) {
+    const auto job = New<TCADNestDocument>();
+    TWyxNestResult& sheet = AddSheet(*job);
+    TWyxNestPart& bar = AddRectPart(*job, 100, 50, 2);
+    const auto line = AddLooseLine(sheet, {0, 490}, {90, 490}, kRemnantLayer);
+    sheet.PlacePart(bar, 0, {20, 20});
+    sheet.PlacePart(bar, 0, {300, 20});
+    job->NestToPathEditMode();
+    move(sheet.GetTopNode(), NodeOf(sheet), *line->GetNode());
+    const auto reopened = JobFromXml(JobToXml(*job));
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet)) << name;
+    job->PathEditToNestMode();
+    reopened->PathEditToNestMode();
+    EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet)) << name << ", back in nest mode";
+  }
 }
 
 /// A damaged job is refused with an error, or can be worked with.

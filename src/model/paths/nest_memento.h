@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -84,7 +85,11 @@ class TNestResultNestMemento {
   /// The sheet's line with the same handle, else this one, added. Null for what is no line.
   [[nodiscard]] std::shared_ptr<TWyxShape> OnSheet(std::shared_ptr<TWyxShape> line) const;
   void LoadCutups(TXmlNode node);
+  /// The nodes of the first `count` shapes of the saved nest-mode order that stand on the sheet, in that order.
+  [[nodiscard]] std::vector<TGsNode*> NestOrderNodes(TXmlNode list, std::size_t count = SIZE_MAX) const;
   void LoadNestOrder(TXmlNode node) const;
+  /// Puts the node that cuts the whole sheet back among the others, where the file says.
+  void PlaceEditNode(TXmlNode node) const;
   void LoadNodes(TXmlNode node);
   void PlaceNodesOfCopies() const;
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "containers/collection.h"
 #include "model/groups/group_xml.h"
@@ -19,6 +20,9 @@ constexpr char kSpecialCutupsElement[] = "SpecialCutupList";
 // part each copy stands for, and how nest mode had everything ordered.
 constexpr char kPairsElement[] = "PartPairs";
 constexpr char kNestOrderElement[] = "NestOrder";
+// How many of the nodes listed there are cut before the node that cuts the whole sheet. A file without it has that node
+// first.
+constexpr char kEditNodeAt[] = "PathEditAt";
 
 void WriteShapes(TXmlNode node, const TWyxShapeList& shapes, TCADDocument* document, TShapeListNames names = {}) {
   if (shapes.empty()) return;
@@ -110,12 +114,16 @@ void TNestResultNestMemento::SaveNestOrder(TXmlNode node) const {
     pair.WriteInteger("Original", original->GetHandle());
     pair.WriteInteger("Copy", copy->GetHandle());
   }
+  const TGsNode* edit_node = TGsPartGroupInPathEditNode::GetPartGroupInPathEditNode(FParent->GetTopNode());
   TWyxShapeList order;
+  std::optional<std::size_t> edit_at;
   for (const auto& step : FParent->GetTopNode().SubNodes()) {
+    if (step.get() == edit_node) edit_at = order.size();
     TWyxShape* shape = KeyShapeOf(*step);
     if (shape && shape->GetNode() == step.get()) order.push_back(Share(*shape));
   }
   WriteHandleList(node, kNestOrderElement, "Shape", order);
+  if (edit_at) node.FindNode(kNestOrderElement).WriteInteger(kEditNodeAt, static_cast<int>(*edit_at));
 }
 
 void TNestResultNestMemento::SaveToXmlNode(TXmlNode node) const {
@@ -189,14 +197,29 @@ void TNestResultNestMemento::LoadCutups(TXmlNode node) {
   }
 }
 
-void TNestResultNestMemento::LoadNestOrder(TXmlNode node) const {
-  TGsTopNode& order = FParent->GetTopNode();
+std::vector<TGsNode*> TNestResultNestMemento::NestOrderNodes(TXmlNode list, std::size_t count) const {
+  const TGsTopNode& order = FParent->GetTopNode();
   TCollection<TGsNode*> nodes;
-  for (const int handle : ReadHandleList(node.FindNode(kNestOrderElement))) {
-    const TWyxShape* shape = FParent->GetShapes().ShapeByHandle(handle);
+  const std::vector<int> handles = ReadHandleList(list);
+  for (std::size_t i = 0; i < std::min(count, handles.size()); ++i) {
+    const TWyxShape* shape = FParent->GetShapes().ShapeByHandle(handles[i]);
     if (shape && shape->GetNode() && shape->GetNode()->GetParent() == &order) nodes.Add(shape->GetNode());
   }
-  order.MoveLast(nodes.ToArray());
+  return nodes.ToArray();
+}
+
+void TNestResultNestMemento::LoadNestOrder(TXmlNode node) const {
+  FParent->GetTopNode().MoveLast(NestOrderNodes(node.FindNode(kNestOrderElement)));
+}
+
+void TNestResultNestMemento::PlaceEditNode(TXmlNode node) const {
+  const TXmlNode list = node.FindNode(kNestOrderElement);
+  TGsNode* edit_node = TGsPartGroupInPathEditNode::GetPartGroupInPathEditNode(FParent->GetTopNode());
+  if (!edit_node || !list.HasAttribute(kEditNodeAt)) return;
+  const int at = list.ReadInteger(kEditNodeAt);
+  if (at <= 0) return;
+  const std::vector<TGsNode*> before = NestOrderNodes(list, static_cast<std::size_t>(at));
+  if (!before.empty()) FParent->GetTopNode().MoveAfter(*edit_node, before.back());
 }
 
 void TNestResultNestMemento::LoadNodes(TXmlNode node) {
@@ -236,6 +259,7 @@ void TNestResultNestMemento::LoadFromXmlNode(TXmlNode node) {
   LoadCutups(node);
   LoadNestOrder(node);
   LoadNodes(node);
+  PlaceEditNode(node);
   PlaceNodesOfCopies();
   ReadCoedgeRelations(node, FParent->GetShapes(), FParent->GetCoedgeRelation());
   FParent->LoadSpecialCutupList(node.FindNode(kSpecialCutupsElement));

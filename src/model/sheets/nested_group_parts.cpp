@@ -11,6 +11,11 @@
 #include "platform/kernel/document.h"
 
 namespace sheetnest {
+namespace {
+
+constexpr char kReversedAttribute[] = "MembersReversed";
+
+}  // namespace
 
 void TWyxNestedGroupParts::AddGroupData(const TWyxNestedGroup& group) {
   FGroup.insert(FGroup.end(), group.begin(), group.end());
@@ -28,7 +33,13 @@ void TWyxNestedGroupParts::CopyShapesOfMembers() {
   TWyxShapes& shapes = GetShapes();
   shapes.Clear();
   for (const auto& member : FGroup) member->ExplodeTo(shapes);
+  if (FIsReversed) TWyxNestedPart::ReverseDir();
   Modified(TShapeChange::Geometry);
+}
+
+void TWyxNestedGroupParts::ReverseDir() {
+  TWyxNestedPart::ReverseDir();
+  FIsReversed = !FIsReversed;
 }
 
 TWyxNestPartsGroup* TWyxNestedGroupParts::GetNestPartsGroup() const { return As<TWyxNestPartsGroup>(HeldBlock()); }
@@ -149,7 +160,10 @@ std::string TWyxNestedGroupParts::ToString(int info_type) const {
 }
 
 void TWyxNestedGroupParts::AssignTo(TWyxObject& dest) const {
-  if (auto* placement = As<TWyxNestedGroupParts>(dest)) placement->FGroup = FGroup;
+  if (auto* placement = As<TWyxNestedGroupParts>(dest)) {
+    placement->FGroup = FGroup;
+    placement->FIsReversed = FIsReversed;
+  }
   TWyxNestedPart::AssignTo(dest);
 }
 
@@ -171,6 +185,7 @@ void TWyxNestedGroupParts::LoadFromXmlNode(TXmlNode node) {
   if (auto* found = NestPartsGroupByHandle(node.FindNode(kSavedGroupElement).ReadInteger("Handle"))) {
     saved_group = Share(found);
   }
+  FIsReversed = node.ReadBool(kReversedAttribute);
   SetNestPartsGroup(saved_group.get());
 }
 
@@ -180,6 +195,7 @@ void TWyxNestedGroupParts::SaveToXmlNode(TXmlNode node) const {
     const_cast<TWyxNestedGroupParts*>(this)->CollectExtraShapes(name);
   TWyxNestedPart::SaveToXmlNode(node);
   WriteGroupMembers(node, FGroup);
+  if (FIsReversed) node.WriteBool(kReversedAttribute, true);
   if (const TWyxNestPartsGroup* group = GetNestPartsGroup()) {
     WriteBevelData(node, *group);
     node.NodeNew(kSavedGroupElement).WriteInteger("Handle", group->GetHandle());

@@ -41,6 +41,8 @@ class TWyxNestedGroupParts : public TWyxNestedPart {
   void ExportExtraShapesTo(TWyxShapes& paths) const override;
   void ExportOwnShapesTo(TWyxShapes& paths) override;
   [[nodiscard]] bool HitInShape(TPoint2D point) const override;
+  /// Turns its own shapes around, and keeps them so whenever they are taken from the members again.
+  void ReverseDir() override;
   [[nodiscard]] TVPolyline2D GetRealOutlineShape() const override;
 
   /// The saved group.
@@ -67,6 +69,7 @@ class TWyxNestedGroupParts : public TWyxNestedPart {
   void CopyShapesOfMembers();
 
   TWyxNestedGroup FGroup;
+  bool FIsReversed = false;  ///< Its shapes run against those of the members.
 };
 
 }  // namespace sheetnest
