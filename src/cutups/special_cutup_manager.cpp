@@ -50,7 +50,12 @@ bool TSpecialCutupManager::SetPathDic(const TSpecialCutupPath& path) {
 
 void TSpecialCutupManager::Clear() {
   const auto forgotten = std::exchange(FCutupPathList, {});
+  // It forgets its cut-ups, not the mode that it is bound to: cut-ups added later are cut and saved in that mode.
+  const bool in_path_edit = FInPathEdit;
+  const TLink<TGsPartGroupInPathEditNode> path_edit_node = FPathEditNode;
   *this = TSpecialCutupManager(*FParent);
+  FInPathEdit = in_path_edit;
+  FPathEditNode = path_edit_node;
   for (const auto& path : forgotten) {
     // What is left of one on the sheet is a line like any other, and its parts export what they cut without it.
     for (int end = 0; end < 2; ++end) {

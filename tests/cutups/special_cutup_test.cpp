@@ -462,6 +462,25 @@ TEST_P(SpecialCutupKind, IsNoLongerCutOnceTheManagerForgetsIt) {
   EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet)) << "saved in path-edit mode";
 }
 
+TEST_P(SpecialCutupKind, IsCutWhenAddedInPathEditModeAfterTheManagerForgotTheOthers) {
+  path->Erase();
+  sheet.NestToPathEditMode();
+  manager.Clear();
+  EXPECT_NEAR(Cuts(sheet).Length(), 600, kSlack);
+  const TNestResultNestMemento& memento = *sheet.GetNestMemento();
+  TWyxNestedPart* copy = memento.CheckNewPartByOriPart(left.get());
+  const TKind& kind = GetParam();
+  ASSERT_NE(kind.ToPlate ? AddCutup(sheet, kind.Param(), {{30, 65}, {0, 65}}, copy, nullptr)
+                         : AddCutup(sheet, kind.Param(), {{130, 65}, {160, 65}}, copy,
+                                    memento.CheckNewPartByOriPart(right.get())),
+            nullptr);
+  EXPECT_THAT(DescribeCuts(sheet), UnorderedElementsAreArray(cuts));
+  const auto reopened = JobFromXml(JobToXml(*document));
+  sheet.PathEditToNestMode();
+  SheetOf(*reopened).PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(SheetOf(*reopened)), DescribeCuts(sheet)) << "saved in path-edit mode";
+}
+
 TEST_P(SpecialCutupKind, IsCutWithAGroup) {
   TGsPartGroupNode& group = JoinIntoGroup({left, right});
   EXPECT_THAT(DescribeCuts(sheet), UnorderedElementsAreArray(cuts));
