@@ -14,9 +14,9 @@ using testing::SizeIs;
 
 class Regrouping : public TEditingFixture {
  protected:
-  TNestedPartList Row(int count, double y) {
+  TNestedPartList Row(int count, double y, double x = 0) {
     TNestedPartList row;
-    for (int i = 0; i < count; ++i) Join({row.emplace_back(Place(100.0 * i, y))});
+    for (int i = 0; i < count; ++i) Join({row.emplace_back(Place(x + 100.0 * i, y))});
     return row;
   }
 
@@ -95,6 +95,40 @@ TEST_F(Regrouping, CopiesGivenTheRelationsOfAnArrangementStayCutWithTheirNeighbo
     ExpectEverythingCutOnce();
   }
   EXPECT_NEAR(CutLength(), 2 * (4 * 300 - 3 * 50) + 2 * 300 - 50, 1e-6);
+}
+
+TEST_F(Regrouping, FreshCopiesAreCutAsTheirOriginalsAre) {
+  const struct {
+    const char* Name;
+    std::function<TWyxNestedGroup(double y)> Originals;
+    double CopyGap;
+    double Length;
+  } cases[] = {{"a joined pair whose relation was taken out",
+                [this](double y) {
+                  const auto pair = Row(2, y);
+                  sheet.GetCoedgeRelation().RemoveRelation(*pair[0], *pair[1]);
+                  return TWyxNestedGroup(pair);
+                },
+                0, 2 * (2 * 300 - 50)},
+               {"a relation recorded between two pairs cut apart",
+                [this](double y) {
+                  const auto left = Row(2, y);
+                  const auto right = Row(2, y, 300);
+                  sheet.GetCoedgeRelation().AddRelation(left[1].get(), right[0].get());
+                  return TWyxNestedGroup({left[1], right[0]});
+                },
+                100, 2 * (2 * 300 - 50) + 2 * 300}};
+  double length = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    const double y = 100.0 * static_cast<double>(i);
+    const TWyxNestedGroup originals = cases[i].Originals(y);
+    const TWyxNestedGroup copies({Place(600, y), Place(700 + cases[i].CopyGap, y)});
+    TCopyCoedgeRelation::MaintainOriCoedgeRelation(originals, copies, sheet.GetCoedgeRelation(),
+                                                   sheet.GetCoedgeRelation(), sheet, false);
+    ExpectEverythingCutOnce();
+    EXPECT_NEAR(CutLength(), length += cases[i].Length, 1e-6);
+  }
 }
 
 TEST_F(Regrouping, AReplacementTakesThePlaceOfWhatItReplaces) {

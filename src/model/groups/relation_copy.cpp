@@ -1,6 +1,7 @@
 #include "model/groups/relation_copy.h"
 
 #include <algorithm>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -63,6 +64,45 @@ TWyxNestedGroup OthersCutWith(const TWyxNestedGroup& members) {
     }
   }
   return others;
+}
+
+/// The sets of two or more copies that are to be cut together: copies whose originals are related, and copies whose
+/// originals one live group node cuts, whether a relation between them is still recorded or not. Each set keeps the
+/// order of `copies`.
+std::vector<TWyxNestedGroup> ClustersOfCopies(const TWyxNestedGroup& originals, const TWyxNestedGroup& copies,
+                                              const TCoedgeRelationRecorder& copy_relations) {
+  std::vector<int> root(copies.size());
+  std::iota(root.begin(), root.end(), 0);
+  const auto find = [&root](int i) {
+    while (root[i] != i) i = root[i] = root[root[i]];
+    return i;
+  };
+  const auto join = [&](int a, int b) { root[std::max(find(a), find(b))] = std::min(find(a), find(b)); };
+  const TPositions positions = PositionsIn(copies);
+  for (const TWyxNestedGroup& cluster : FindCoedgeClusters(copies, copy_relations)) {
+    for (const auto& member : cluster) join(positions.at(cluster.front().get()), positions.at(member.get()));
+  }
+  std::unordered_map<const TGsNode*, int> first_cut_by;
+  for (int i = 0; i < std::ssize(originals); ++i) {
+    const auto* node = As<TGsPartGroupNode>(originals[i]->GetNode());
+    if (!node || !node->IsLive()) continue;
+    if (const auto [first, fresh] = first_cut_by.emplace(node, i); !fresh) join(first->second, i);
+  }
+  std::vector<TWyxNestedGroup> clusters(copies.size());
+  for (int i = 0; i < std::ssize(copies); ++i) clusters[find(i)].push_back(copies[i]);
+  std::erase_if(clusters, [](const TWyxNestedGroup& cluster) { return cluster.size() < 2; });
+  return clusters;
+}
+
+/// Whether `to` cuts the copies of exactly the parts that `from` cuts, so that the one's path fits the other.
+bool CutsTheCopiesOf(const TGsPartGroupNode& from, const TGsPartGroupNode& to, const TWyxNestedGroup& originals,
+                     const TWyxNestedGroup& copies) {
+  if (from.GetGroup().size() != to.GetGroup().size()) return false;
+  const TPositions positions = PositionsIn(originals);
+  return std::ranges::all_of(from.GetGroup(), [&](const auto& member) {
+    const auto position = positions.find(member.get());
+    return position != positions.end() && to.GetGroup().Contains(copies[position->second].get());
+  });
 }
 
 void InsertGroupNode(TWyxNestedGroup members, TGsTopNode& order) {
@@ -129,7 +169,7 @@ std::vector<TGsNode*> CopyGroupPaths(const TWyxNestedGroup& originals, const TWy
     auto* to = As<TGsPartGroupNode>(copies[i]->GetNode());
     if (!from || !to || copied.contains(from)) continue;
     met.push_back(from);
-    if (from->GetGroup().size() != to->GetGroup().size()) continue;
+    if (!CutsTheCopiesOf(*from, *to, originals, copies)) continue;
     CopyPath(*from, *to, *originals[i], *copies[i], mirrored);
     copied.insert(from);
   }
@@ -142,7 +182,7 @@ void TCopyCoedgeRelation::MaintainOriCoedgeRelation(const TWyxNestedGroup& origi
                                                     bool mirrored, std::vector<TGsNode*>* original_nodes) {
   CopyCoedgeRelations(originals, copies, original_relations, sheet.GetCoedgeRelation());
   CopyCoedgeRelations(originals, copies, original_relations, copy_relations);
-  for (TWyxNestedGroup& cluster : FindCoedgeClusters(copies, copy_relations)) {
+  for (TWyxNestedGroup& cluster : ClustersOfCopies(originals, copies, copy_relations)) {
     InsertGroupNode(std::move(cluster), sheet.GetTopNode());
   }
   const std::vector<TGsNode*> met = CopyGroupPaths(originals, copies, mirrored);

@@ -26,7 +26,8 @@ void CopyCoedgeRelations(const TWyxNestedGroup& originals, const TWyxNestedGroup
 [[nodiscard]] std::vector<TWyxNestedGroup> FindCoedgeClusters(const TWyxNestedGroup& parts,
                                                               const TCoedgeRelationRecorder& relations);
 
-/// Gives each group node of the copies the path of the originals' node, where the two have equally many members.
+/// Gives each group node of the copies the path of the originals' node, where it cuts the copies of exactly the parts
+/// that the originals' node cuts.
 /// Mirroring keeps labels readable. Answers the originals' nodes that were met, whatever their size.
 std::vector<TGsNode*> CopyGroupPaths(const TWyxNestedGroup& originals, const TWyxNestedGroup& copies, bool mirrored);
 
@@ -36,8 +37,9 @@ struct TCopyCoedgeRelation {
   }
 
   /// Gives copies that lie on `sheet` the relations, group nodes and paths of the originals. The relations go into the
-  /// sheet's recorder and into `copy_relations`, which may be the same. A new node takes the place in the cutting order
-  /// of its earliest member. `original_nodes`, when given, receives the answer of `CopyGroupPaths`.
+  /// sheet's recorder and into `copy_relations`, which may be the same. Copies whose originals are related, or are cut
+  /// by one group node, are cut by one group node too. A new node takes the place in the cutting order of its earliest
+  /// member. `original_nodes`, when given, receives the answer of `CopyGroupPaths`.
   static void MaintainOriCoedgeRelation(const TWyxNestedGroup& originals, const TWyxNestedGroup& copies,
                                         const TCoedgeRelationRecorder& original_relations,
                                         TCoedgeRelationRecorder& copy_relations, TWyxNestResult& sheet, bool mirrored,
