@@ -1,6 +1,8 @@
 #include "cutups/cutup_generator.h"
 
 #include "cutups/cutup_contour.h"
+#include "cutups/special_cutup_manager.h"
+#include "cutups/special_cutup_path.h"
 #include "model/sheets/nest_result.h"
 #include "model/sheets/nested_group_parts.h"
 #include "platform/kernel/lw_polyline.h"
@@ -109,10 +111,20 @@ bool TNewSpecialCutup::IsUsablePick() const {
 
 bool TNewSpecialCutup::Accept(TCrossType kind, const TShapes& shapes) {
   TCutupEnds ends{{{GetCutupPath(FPicks[0]), shapes[0]}, {GetCutupPath(FPicks[1]), shapes[1]}}};
-  if (Obstacles().EnterAPart(StrokesOf(ends, FSpecialCutupParam))) return false;
+  const TLABPolylineList strokes = StrokesOf(ends, FSpecialCutupParam);
+  if (Obstacles().EnterAPart(strokes) || RunsAlongAnotherCutup(strokes)) return false;
   FResult = std::move(ends);
   FCrossType = kind;
   return true;
+}
+
+bool TNewSpecialCutup::RunsAlongAnotherCutup(const TLABPolylineList& strokes) const {
+  // A cut-up that is joined again is among them itself, and keeps clear of its own lines.
+  if (FIsRefit) return false;
+  return std::ranges::any_of(FNestResult->GetSpecialCutupManager().GetAllSpecialCutupPaths(),
+                             [&strokes](const TSpecialCutupPath* other) {
+                               return RunsAlongACut(strokes, StrokesOf(other->GetEnds(), other->GetSpecialCutupParam()));
+                             });
 }
 
 bool TNewSpecialCutup::CheckLineLegalByPart(const TLine2D& line, TCrossParts parts, TCrossCurves curves) {

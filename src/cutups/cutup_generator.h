@@ -66,6 +66,8 @@ class TNewSpecialCutup {
   [[nodiscard]] bool IsUsablePick() const;
   /// Makes the picks and the shapes the result, unless the cut would enter a part.
   [[nodiscard]] bool Accept(TCrossType kind, const TShapes& shapes);
+  /// Whether the strokes would cut a stretch of a cut-up of the sheet a second time.
+  [[nodiscard]] bool RunsAlongAnotherCutup(const TLABPolylineList& strokes) const;
 
   [[nodiscard]] bool CalcTwoCrossCircle();
   [[nodiscard]] bool TryTwoCircles(double radius);

@@ -4,6 +4,7 @@
 
 #include "cutups/cutup_contour.h"
 #include "model/sheets/nested_group_parts.h"
+#include "platform/geometry/shared_spans.h"
 
 namespace sheetnest {
 namespace {
@@ -11,6 +12,8 @@ namespace {
 constexpr double kSearchTolerance = 0.0001;
 /// A stroke no deeper in a part than this only touches it.
 constexpr double kTouchDepth = 0.001;
+/// A stretch shared with a cut that is shorter than this is where the two meet.
+constexpr double kLeastAlong = 0.05;
 /// A stretch that passes this many evenly spaced points of a contour runs along it.
 constexpr int kAlongSamples = 4;
 
@@ -113,6 +116,20 @@ bool TCutupObstacles::EnterAPart(const TLABPolylineList& strokes) const {
   return std::ranges::any_of(strokes, [this](const TLABPolyline& stroke) {
     return std::ranges::any_of(PartsNear(stroke.GetBound()),
                                [&stroke](const TWyxInsert* part) { return TMaterial(*part).IsEnteredBy(stroke); });
+  });
+}
+
+bool RunsAlongACut(const TLABPolylineList& strokes, const TLABPolylineList& cut) {
+  return std::ranges::any_of(strokes, [&cut](const TLABPolyline& stroke) {
+    const TRect2D box = stroke.GetBound();
+    return std::ranges::any_of(cut, [&](const TLABPolyline& other) {
+      if (!other.GetBound().IntersectWith(box, kTouchDepth)) return false;
+      return std::ranges::any_of(stroke, [&other](const TLABSegline& segment) {
+        return std::ranges::any_of(SharedSpans(segment, other, kTouchDepth), [&segment](const TSharedSpan& span) {
+          return segment.SubSegment(span.From, span.To).CurveLength() > kLeastAlong;
+        });
+      });
+    });
   });
 }
 

@@ -33,4 +33,8 @@ class TCutupObstacles {
   std::unordered_map<const TWyxShape*, TRect2D> FBoxes;
 };
 
+/// Whether some stretch of the strokes lies along a stroke that is cut already, which it would cut a second time.
+/// Meeting or crossing it does not count.
+[[nodiscard]] bool RunsAlongACut(const TLABPolylineList& strokes, const TLABPolylineList& cut);
+
 }  // namespace sheetnest

@@ -772,6 +772,39 @@ TEST_F(SpecialCutup, AnImpossibleOneIsRefused) {
   EXPECT_EQ(DescribeCuts(sheet), before);
 }
 
+TEST_F(SpecialCutup, OneThatWouldCutAStretchOfAnotherAgainIsRefused) {
+  struct TCase {
+    const char* Why;
+    TLineType First;
+    TLine2D FirstLine;
+    TLineType Second;
+    TLine2D SecondLine;
+    bool Possible = false;
+  };
+  const TLine2D corner_to_corner{{160, 40}, {130, 40}};
+  const TLine2D corner_to_plate{{160, 40}, {160, 0}};
+  for (const TCase& test : std::vector<TCase>{
+           {"two lines, then one line at the corner", ltTwoCutLine, corner_to_corner, ltOneCutLine, corner_to_plate},
+           {"one line, then two lines at the corner", ltOneCutLine, corner_to_plate, ltTwoCutLine, corner_to_corner},
+           {"two lines, then one line beside them", ltTwoCutLine, corner_to_corner, ltOneCutLine, {{200, 40}, {200, 0}},
+            true}}) {
+    // Each begins on the right part, and ends on the left one or on the plate.
+    const auto pick = [this](TLineType kind, const TLine2D& line) {
+      return AddCutup(sheet, {.LineType = kind}, line, right.get(), line.EndPoint.Y > 0 ? left.get() : nullptr);
+    };
+    ASSERT_NE(pick(test.First, test.FirstLine), nullptr) << test.Why;
+    const std::vector<std::string> cuts = DescribeCuts(sheet);
+    const TSpecialCutupPath* second = pick(test.Second, test.SecondLine);
+    EXPECT_EQ(second != nullptr, test.Possible) << test.Why;
+    const TGeosShape cut = Cuts(sheet);
+    EXPECT_NEAR(cut.Length(), cut.UnionLength(), kSlack) << test.Why << ": a stretch is cut twice";
+    if (!second) {
+      EXPECT_EQ(DescribeCuts(sheet), cuts) << test.Why << ": refused, yet cut otherwise";
+    }
+    manager.Clear();
+  }
+}
+
 TEST_F(SpecialCutup, ACircleReachesARemnantLineAndKeepsClearOfOtherLines) {
   const auto remnant = AddLooseLine(sheet, {290, 0}, {290, 500}, kRemnantLayer);
   const auto is_possible = [&] {
