@@ -229,7 +229,9 @@ void TSpecialCutupManager::SetInPathEdit(bool in_path_edit) {
         if (other) path->SetNestPart(other, end == 0);
       }
       SetPathDic(*path);
-      path->SetPathEdit(FPathEditNode.Get());
+      // Its lines come and go in the recalculation below, once it knows whether its parts let it be cut: lines that
+      // come back together then come back in the same order whatever state the cut-ups were in before.
+      path->BindPathEdit(FPathEditNode.Get());
       FQueue.Add(FIndexOf.at(path.get()));
     }
   }

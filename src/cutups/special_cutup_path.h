@@ -81,6 +81,8 @@ class TSpecialCutupPath {
 
   /// In path-edit mode a clone under the node stands in for its line. A null node is nest mode.
   void SetPathEdit(TGsPartGroupInPathEditNode* node);
+  /// Binds it to that mode only; its lines follow when it is next recalculated.
+  void BindPathEdit(TGsPartGroupInPathEditNode* node);
   /// Those clones, while they are cut.
   [[nodiscard]] TWyxShapeList GetPathEditLines() const;
 

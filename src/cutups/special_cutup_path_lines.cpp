@@ -77,9 +77,13 @@ void TSpecialCutupPath::CutAfter(const TWyxLine& line, const TWyxInsert* after) 
 }
 
 void TSpecialCutupPath::SetPathEdit(TGsPartGroupInPathEditNode* node) {
+  BindPathEdit(node);
+  AddCutupLine();
+}
+
+void TSpecialCutupPath::BindPathEdit(TGsPartGroupInPathEditNode* node) {
   if (node != FCurrPathEditNode.Get()) FEditCutupShapes = {};
   FCurrPathEditNode = node;
-  AddCutupLine();
 }
 
 void TSpecialCutupPath::AddNewCutupInPathEdit(int end) {

@@ -993,5 +993,24 @@ TEST_F(SpecialCutup, CirclesArePickedAgainByTheirCurvesAndShown) {
   EXPECT_EQ(canvas.Color, clBlack);
 }
 
+TEST_F(SpecialCutup, LinesThatComeBackTogetherKeepTheirOrderOnTheReturn) {
+  const TKind two_lines{"TwoLinesToPlate", ltTwoCutLine, true};
+  ASSERT_NE(AddCutup(sheet, two_lines.Param(), {{30, 50}, {0, 50}}, left.get(), nullptr), nullptr);
+  ASSERT_NE(AddCutup(sheet, two_lines.Param(), {{30, 80}, {0, 80}}, left.get(), nullptr), nullptr);
+  const std::vector<std::string> cuts = DescribeCuts(sheet);
+  sheet.NestToPathEditMode();
+  // The first is blocked, then neither is cut with the copy of their part gone, and nothing blocks the first.
+  const auto intruder = sheet.PlacePart(AddRectPart(*document, 20, 10), 0, {5, 45});
+  ASSERT_TRUE(manager.GetCutupPath(0).IsBlocked());
+  sheet.GetNestMemento()->CheckNewPartByOriPart(left.get())->Erase();
+  intruder->Erase();
+  const auto reopened = JobFromXml(JobToXml(*document));
+  sheet.PathEditToNestMode();
+  TWyxNestResult& loaded = *TNestingJob(Share(*reopened)).Sheets().front();
+  loaded.PathEditToNestMode();
+  EXPECT_EQ(DescribeCuts(sheet), cuts);
+  EXPECT_EQ(DescribeCuts(loaded), cuts);
+}
+
 }  // namespace
 }  // namespace sheetnest
