@@ -21,6 +21,13 @@ TSpecialCutupPaths EraseWhere(TSpecialCutupPaths paths, Predicate is_taken) {
   return paths;
 }
 
+/// Whether a cut-up joined again keeps clear of the shape: a part, or a curve that no cut-up made.
+bool StandsInTheWay(const TWyxShape& shape) {
+  if (As<TWyxInsert>(shape)) return true;
+  const auto* curve = As<TWyxCurve>(shape);
+  return curve && !curve->IsSpecialCutup();
+}
+
 }  // namespace
 
 int TSpecialCutupManager::Add(std::unique_ptr<TSpecialCutupPath> path) {
@@ -152,7 +159,7 @@ void TSpecialCutupManager::FollowCutOrder(const TWyxInsert& part) {
 void TSpecialCutupManager::ShapeChanged(TWyxShape& shape, TShapeChange change) {
   if (!FObstacles) return;
   // A cut-up's line that somebody else has moved is put back.
-  const bool is_watched = As<TWyxInsert>(shape) || (IsMadeBySpecialCutup(shape) && !FRecalculating);
+  const bool is_watched = StandsInTheWay(shape) || (IsMadeBySpecialCutup(shape) && !FRecalculating);
   if (change == TShapeChange::Geometry) Reindex(shape, is_watched);
   QueuePathsOf(shape);
   RecalculateQueued();
@@ -160,7 +167,7 @@ void TSpecialCutupManager::ShapeChanged(TWyxShape& shape, TShapeChange change) {
 
 void TSpecialCutupManager::ShapeCameOrWent(TWyxShape& shape) {
   if (!FObstacles) return;
-  Reindex(shape, As<TWyxInsert>(shape) != nullptr);
+  Reindex(shape, StandsInTheWay(shape));
   QueuePathsOf(shape);
   // A line of a cut-up that somebody else brings back or erases is the cut-up's to show or not.
   if (IsMadeBySpecialCutup(shape) && !FRecalculating) QueuePathsWithLine(shape);

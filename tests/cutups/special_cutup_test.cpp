@@ -244,6 +244,17 @@ TEST_P(SpecialCutupKind, GivesWayToAPartThatIsLaidOverIt) {
   EXPECT_EQ(DescribeCuts(loaded), cuts) << "lost in saving";
 }
 
+TEST_P(SpecialCutupKind, GivesWayToALineLaidAcrossItOnceItsPartHasMoved) {
+  left->TranslateBy({0, 7});
+  const std::vector<std::string> moved = DescribeCuts(sheet);
+  const double across = GetParam().ToPlate ? 15 : 145;
+  const auto line = AddLooseLine(sheet, {across, 50}, {across, 95});
+  ExpectSoundCuts(sheet);
+  EXPECT_EQ(DescribeCuts(SheetOf(*JobFromXml(JobToXml(*document)))), DescribeCuts(sheet)) << "saved otherwise than cut";
+  line->Erase();
+  EXPECT_EQ(DescribeCuts(sheet), moved);
+}
+
 TEST_P(SpecialCutupKind, SurvivesSavingAndTheSwitchOfModes) {
   auto job = document;
   for (int round = 0; round < 2; ++round) {

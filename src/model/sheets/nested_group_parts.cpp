@@ -195,7 +195,7 @@ void TWyxNestedGroupParts::SaveToXmlNode(TXmlNode node) const {
     const_cast<TWyxNestedGroupParts*>(this)->CollectExtraShapes(name);
   TWyxNestedPart::SaveToXmlNode(node);
   WriteGroupMembers(node, FGroup);
-  if (FIsReversed) node.WriteBool(kReversedAttribute, true);
+  node.WriteBool(kReversedAttribute, FIsReversed);
   if (const TWyxNestPartsGroup* group = GetNestPartsGroup()) {
     WriteBevelData(node, *group);
     node.NodeNew(kSavedGroupElement).WriteInteger("Handle", group->GetHandle());
