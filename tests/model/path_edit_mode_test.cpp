@@ -159,6 +159,26 @@ TEST(PathEditModeGroup, AnItemTurnedAroundThereIsCutSoWhenReopened) {
   EXPECT_EQ(CutsAndWays(SheetOf(*reopened)), CutsAndWays(sheet));
 }
 
+TEST(PathEditModeGroup, AMovedGroupIsCutTheSameWhetherOrNotItsPathWasLookedAtFirst) {
+  const auto cuts_after_a_move = [](bool looked_at) {
+    const auto document = New<TCADNestDocument>();
+    TWyxNestResult& sheet = AddSheet(*document);
+    TWyxNestPart& bar = AddRectPart(*document, 100, 50, 2);
+    TGsPartGroupNode& group = JoinIntoGroup({sheet.PlacePart(bar, 0, {20, 20}), sheet.PlacePart(bar, 0, {120, 20})});
+    if (looked_at) static_cast<void>(CutsAndWays(sheet));
+    group.TranslatePaths({40, 200});
+    for (const auto& member : group.GetGroup()) member->TranslateBy({40, 200});
+    group.GetGroup().back()->ReverseDir();
+    const auto live = CutsAndWays(sheet);
+    document->NestToPathEditMode();
+    const auto reopened = JobFromXml(JobToXml(*document));
+    reopened->PathEditToNestMode();
+    EXPECT_EQ(CutsAndWays(SheetOf(*reopened)), live) << "looked at: " << looked_at;
+    return live;
+  };
+  EXPECT_EQ(cuts_after_a_move(true), cuts_after_a_move(false));
+}
+
 TEST_F(PathEditMode, CutupsThatComeOrGoThereDoSoInNestModeToo) {
   const auto remnant = AddLooseLine(sheet, {0, 490}, {90, 490}, kRemnantLayer);
   sheet.NestToPathEditMode();

@@ -34,7 +34,8 @@ class TGsPartGroupNode : public TGsNode {
   void SetPath(const TWyxShapes& shapes, bool is_ref);
   /// Takes the paths of the saved group, turned and moved to where it is placed.
   void SetMostfluPath();
-  /// Moves the path. Moving the members by the same offset, just before or after, does not move it a second time.
+  /// Moves the path. Moving the members by the same offset, just before or after, does not move it a second time. A
+  /// worked-out path stays one, so that what is cut after the move does not hang on whether it was read before.
   void TranslatePaths(TPoint2D offset);
   void RefreshCutupPaths();
   /// A member, or a line of its sequence, tells of each of its changes.

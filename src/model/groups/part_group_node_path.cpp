@@ -211,7 +211,6 @@ void TGsPartGroupNode::SetMostfluPath() {
 void TGsPartGroupNode::TranslatePaths(TPoint2D offset) {
   MovePath(TMatrix2D().Translate(offset));
   FPathLead += offset;
-  FPathIsEdited = FPathIsEdited || (!FMembersChanged && !FPath.IsEmpty());
   PathChanged();
 }
 
