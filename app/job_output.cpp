@@ -32,8 +32,8 @@ class TPictureFiles {
  public:
   void Add(std::string file_name, TBitmap picture) {
     if (std::ssize(FPending) >= kMostPending) WriteOldest();
-    FPending.push_back(
-        {std::move(file_name), std::async(std::launch::async, [picture = std::move(picture)] { return picture.ToPng(); })});
+    FPending.push_back({std::move(file_name),
+                        std::async(std::launch::async, [picture = std::move(picture)] { return picture.ToPng(); })});
   }
 
   void WriteAll() {

@@ -149,8 +149,9 @@ void NestDocument(const TNestCommand& command, TCADNestDocument& document, TProg
   TReportedStep step;
   document.SetOnProgress([&step](const std::string& text, int total, int current) { step.Set(text, total, current); });
   const TScopeExit forget_step([&document] { document.SetOnProgress(nullptr); });
-  const TScopedValue hook(TAutoNestEngine::NewThreadJobProc,
-                          [progress, &step](const auto& job, const auto& stop) { WatchJob(job, stop, progress, step); });
+  const TScopedValue hook(TAutoNestEngine::NewThreadJobProc, [progress, &step](const auto& job, const auto& stop) {
+    WatchJob(job, stop, progress, step);
+  });
 
   TNestRunChanges changes;
   TContinueNestDic no_sheets;

@@ -12,8 +12,8 @@
 
 namespace sheetnest {
 
-/// One line on a terminal that tells how a job goes, from the start of its run until its sheets are written. A thread of
-/// its own draws it anew several times a second, with the time since the start, so it moves while a step takes long.
+/// One line on a terminal that tells how a job goes, from the start of its run until its sheets are written. A thread
+/// of its own draws it anew several times a second, with the time since the start, so it moves while a step takes long.
 class TProgressLine {
  public:
   using TNote = std::function<std::string()>;

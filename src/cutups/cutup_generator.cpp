@@ -121,10 +121,10 @@ bool TNewSpecialCutup::Accept(TCrossType kind, const TShapes& shapes) {
 bool TNewSpecialCutup::RunsAlongAnotherCutup(const TLABPolylineList& strokes) const {
   // A cut-up that is joined again is among them itself, and keeps clear of its own lines.
   if (FIsRefit) return false;
-  return std::ranges::any_of(FNestResult->GetSpecialCutupManager().GetAllSpecialCutupPaths(),
-                             [&strokes](const TSpecialCutupPath* other) {
-                               return RunsAlongACut(strokes, StrokesOf(other->GetEnds(), other->GetSpecialCutupParam()));
-                             });
+  return std::ranges::any_of(
+      FNestResult->GetSpecialCutupManager().GetAllSpecialCutupPaths(), [&strokes](const TSpecialCutupPath* other) {
+        return RunsAlongACut(strokes, StrokesOf(other->GetEnds(), other->GetSpecialCutupParam()));
+      });
 }
 
 bool TNewSpecialCutup::CheckLineLegalByPart(const TLine2D& line, TCrossParts parts, TCrossCurves curves) {

@@ -102,7 +102,8 @@ bool TSpecialCutupManager::CheckCutupPath(const TWyxShape& shape) const {
 
 bool TSpecialCutupManager::IsSavedCutupLine(const TWyxShape& shape) const {
   return std::ranges::any_of(FCutupPathList, [&shape](const auto& path) {
-    return path->IsSaved() && (path->GetStartPosPath().FPath.get() == &shape || path->GetEndPosPath().FPath.get() == &shape);
+    return path->IsSaved() &&
+           (path->GetStartPosPath().FPath.get() == &shape || path->GetEndPosPath().FPath.get() == &shape);
   });
 }
 

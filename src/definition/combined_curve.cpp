@@ -100,8 +100,8 @@ bool Follows(const TWyxCurve& stretch, const TVPolyline2D& piece) {
          stretch.GetCurveLength() <= longest;
 }
 
-/// Cuts the stretch where the point lies on it, and drops the shorter side: the overhang. Which of its ends lay near the
-/// point does not tell, since where a drawing runs over itself the point may lie on the stretch by its other end.
+/// Cuts the stretch where the point lies on it, and drops the shorter side: the overhang. Which of its ends lay near
+/// the point does not tell, since where a drawing runs over itself the point may lie on the stretch by its other end.
 std::shared_ptr<TWyxCurve> CutBack(const TWyxCurve& stretch, TPoint2D point) {
   const double cut = stretch.ParamOfPoint(point);
   const TLABPolyline& path = stretch.GetPath();

@@ -1,7 +1,7 @@
-#include <gmock/gmock.h>
-
 #include <map>
 #include <set>
+
+#include <gmock/gmock.h>
 
 #include "cutups/hole_collection.h"
 #include "model/document/nest_document.h"
@@ -40,7 +40,8 @@ std::shared_ptr<TWyxCurve> NearlyClosed(int corners, double gap) {
 /// The sides of a square about the origin as loose lines.
 TWyxShapeList LooseSquare() {
   TWyxShapeList sides;
-  for (int i = 0; i < 4; ++i) sides.push_back(Line(TPoint2D::FromPolar(10, i * kPi / 2), TPoint2D::FromPolar(10, (i + 1) * kPi / 2)));
+  for (int i = 0; i < 4; ++i)
+    sides.push_back(Line(TPoint2D::FromPolar(10, i * kPi / 2), TPoint2D::FromPolar(10, (i + 1) * kPi / 2)));
   return sides;
 }
 

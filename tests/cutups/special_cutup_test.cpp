@@ -797,7 +797,11 @@ TEST_F(SpecialCutup, OneThatWouldCutAStretchOfAnotherAgainIsRefused) {
   for (const TCase& test : std::vector<TCase>{
            {"two lines, then one line at the corner", ltTwoCutLine, corner_to_corner, ltOneCutLine, corner_to_plate},
            {"one line, then two lines at the corner", ltOneCutLine, corner_to_plate, ltTwoCutLine, corner_to_corner},
-           {"two lines, then one line beside them", ltTwoCutLine, corner_to_corner, ltOneCutLine, {{200, 40}, {200, 0}},
+           {"two lines, then one line beside them",
+            ltTwoCutLine,
+            corner_to_corner,
+            ltOneCutLine,
+            {{200, 40}, {200, 0}},
             true}}) {
     // Each begins on the right part, and ends on the left one or on the plate.
     const auto pick = [this](TLineType kind, const TLine2D& line) {

@@ -192,7 +192,8 @@ TEST_F(NestedPart, AFileThatPlacesAPartAtAnotherSizeOrSlantIsRefusedWhole) {
     SCOPED_TRACE(change);
     std::string element = found.str();
     for (const std::string name : {"XScale", "YScale", "Shear"}) {
-      if (change.find(name) != std::string::npos) element = std::regex_replace(element, std::regex(" " + name + R"(="[^"]*")"), "");
+      if (change.find(name) != std::string::npos)
+        element = std::regex_replace(element, std::regex(" " + name + R"(="[^"]*")"), "");
     }
     const std::string edited = found.prefix().str() + element + change + found.suffix().str();
     WriteFile(path, edited);

@@ -10,8 +10,8 @@
 #include "nesting/engine_layouts.h"
 #include "nesting/progress_view.h"
 #include "platform/base/scope_guard.h"
-#include "platform/kernel/config.h"
 #include "platform/engine/nest_strategy.h"
+#include "platform/kernel/config.h"
 #include "support/nesting_job.h"
 
 namespace sheetnest {
@@ -339,8 +339,8 @@ TEST_F(AutoNestEngine, ARunWhoseSheetsFindNoPlateCountsOnlyTheSheetsLeftAndHasPl
     const int placed = offered > 0 ? sheets[0]->GetPartCount() : 0;
     EXPECT_EQ(part.GetAmountUsed(), placed);
     const double utilization = offered > 0 ? 100.0 * placed * 100 * 50 / (1000 * 500) : 0;
-    EXPECT_EQ(job.ResultInfo, fmt::format("Parts placed: {}, sheets used: {}, utilization: {:.2f}%", placed, offered,
-                                          utilization));
+    EXPECT_EQ(job.ResultInfo,
+              fmt::format("Parts placed: {}, sheets used: {}, utilization: {:.2f}%", placed, offered, utilization));
     for (TWyxNestResult* sheet : sheets) document.GetNestResults().EraseAndDelOne(*sheet);
   }
 }

@@ -54,7 +54,7 @@ class TNestResultNestMemento {
   struct TCutupPair {
     std::shared_ptr<TWyxShape> Original;
     std::shared_ptr<TWyxShape> Clone;  ///< Null for a line that nothing stands in for.
-    bool IsKept = true;  ///< False for a line that was left live, whose fate is not the memento's to undo.
+    bool IsKept = true;       ///< False for a line that was left live, whose fate is not the memento's to undo.
     bool IsTakenOut = false;  ///< The clone was taken out of the cut-ups.
   };
 

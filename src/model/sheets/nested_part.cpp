@@ -189,9 +189,10 @@ void TWyxNestedPart::CheckScaling(double x_scale, double y_scale, double shear) 
   const TWyxNestPart* part = RefPart();
   const std::string name = part ? "\"" + part->GetName() + "\"" : fmt::format("with the handle {}", FPartHandle);
   const std::string slant = shear == 0 ? "" : fmt::format(" with a shear of {}", FloatToStr(shear));
-  throw EGraphics(fmt::format("The part {} is placed at a scale of {} x {}{}, but a placed part can only be turned and "
-                              "moved",
-                              name, FloatToStr(x_scale), FloatToStr(y_scale), slant));
+  throw EGraphics(
+      fmt::format("The part {} is placed at a scale of {} x {}{}, but a placed part can only be turned and "
+                  "moved",
+                  name, FloatToStr(x_scale), FloatToStr(y_scale), slant));
 }
 
 std::shared_ptr<TWyxShape> TWyxNestedPart::TransformBy(const TMatrix2D& matrix) {
